@@ -29,6 +29,7 @@ test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: build
+	cmake --build $(BUILD_DIR) --target quill_benchmarks -j $(JOBS)
 	bench/run.sh $(BUILD_DIR)
 
 clean:
