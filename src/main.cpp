@@ -1,1 +1,7 @@
-int main() { return 0; }
+// Quillory: the text editor for programmers.
+#include "app/shell/startup.h"
+
+int main(int argc, char** argv)
+{
+    return RunQuillory(argc, argv);
+}

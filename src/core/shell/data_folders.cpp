@@ -87,6 +87,24 @@ TDataFolders DefaultDataFolders()
     return folders;
 }
 
+namespace {
+TDataFolders& CurrentFolders()
+{
+    static TDataFolders folders;
+    return folders;
+}
+} // namespace
+
+void SetCurrentDataFolders(const TDataFolders& folders)
+{
+    CurrentFolders() = folders;
+}
+
+const TDataFolders& CurrentDataFolders()
+{
+    return CurrentFolders();
+}
+
 bool EnsureSettingsFile(const QString& path)
 {
     if (QFileInfo::exists(path))

@@ -30,6 +30,10 @@ TDataFolders ComputeDataFolders(const QString& exeDir, const QString& userBase, 
 // location for organisation "Velmora" and program "Quillory", and "<exe>/../share/Velmora/Quillory".
 TDataFolders DefaultDataFolders();
 
+// The folders of this run, set once by the program's entry (tests may set their own).
+void SetCurrentDataFolders(const TDataFolders& folders);
+const TDataFolders& CurrentDataFolders();
+
 // Creates the settings file holding the single line "Settings file" (UTF-16 LE with a
 // byte-order mark) when it does not exist. Returns false when it can neither be found nor made.
 bool EnsureSettingsFile(const QString& path);

@@ -1,0 +1,477 @@
+#include "app/shell/frm_main.h"
+
+#include "app/shell/frm_splash.h"
+#include "app/shell/help_pages.h"
+#include "app/ui/task_dialog.h"
+#include "core/shell/mem_ini_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QOperatingSystemVersion>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSessionManager>
+#include <QStatusBar>
+#include <QTimer>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const QString SecFrmMain = QStringLiteral("FrmMain");
+const QString SecGeneral = QStringLiteral("General");
+
+enum { rwYes = 1, rwDontRestore, rwCancel };
+
+} // namespace
+
+TFrmMain::TFrmMain(const TStartupContext& context, QWidget* parent)
+    : QMainWindow(parent),
+      FFolders(context.Folders),
+      FSettingsFileName(context.SettingsFileName),
+      FArguments(context.Arguments),
+      FSplash(context.Splash),
+      FShowSplash(context.ShowSplash)
+{
+    setObjectName(SecFrmMain);
+    FormCreate();
+}
+
+TFrmMain::~TFrmMain()
+{
+    SaveWindowPosition();
+}
+
+qint64 TFrmMain::Handle() const
+{
+    // The process id is unique among running instances, as a window handle is.
+    return QCoreApplication::applicationPid();
+}
+
+void TFrmMain::FormCreate()
+{
+    setWindowTitle(QStringLiteral("Quillory"));
+#ifdef Q_OS_WIN
+    if (QOperatingSystemVersion::current() < QOperatingSystemVersion::Windows7) {
+        CloseSplash();
+        TDialogService::ShowMessage(tiError, QStringLiteral("We're sorry but you're platform is not supported. "
+                                                            "Quillory requires Windows 7 or above to run properly"));
+        move(-10000, -10000);
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        return;
+    }
+#endif
+    FExiting = false;
+    FClosingAll = false;
+    FAppReady = false;
+
+    CreateMenus();
+    statusBar()->showMessage(QString());
+
+    // The settings file decides whether this is the first run: the main window's own
+    // section is written only when a run ends.
+    EnsureSettingsFile(FSettingsFileName);
+    FFirstRun = !TMemIniFile(FSettingsFileName).SectionExists(SecFrmMain);
+    if (FFirstRun)
+        ResetWindowLayout(false);
+
+    setAcceptDrops(true);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TFrmMain::CommitDataRequest,
+            Qt::DirectConnection);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && FAppReady)
+            QMetaObject::invokeMethod(this, &TFrmMain::WmCheckChangedFiles, Qt::QueuedConnection);
+    });
+
+    QMetaObject::invokeMethod(this, &TFrmMain::AppLoaded, Qt::QueuedConnection);
+}
+
+void TFrmMain::CreateMenus()
+{
+    // The command catalogue fills these menus; the shell owns Exit and About.
+    const char* titles[] = {"&File", "&Edit", "&Search", "&Navigate", "&Tools", "&View", "&Window", "&Help"};
+    QMenu* file = nullptr;
+    QMenu* help = nullptr;
+    for (const char* title : titles) {
+        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(title));
+        menu->setObjectName(QStringLiteral("Menu") + QString::fromLatin1(title).remove(QLatin1Char('&')));
+        if (!file)
+            file = menu;
+        help = menu;
+    }
+    CmdExit = new QAction(QStringLiteral("&Exit"), this);
+    CmdExit->setObjectName(QStringLiteral("CmdExit"));
+    connect(CmdExit, &QAction::triggered, this, &TFrmMain::CmdExitExecute);
+    file->addAction(CmdExit);
+    CmdAboutQuillory = new QAction(QStringLiteral("&About Quillory..."), this);
+    CmdAboutQuillory->setObjectName(QStringLiteral("CmdAboutQuillory"));
+    connect(CmdAboutQuillory, &QAction::triggered, this, [this] {
+        TTaskDialogSpec spec;
+        spec.Title = QStringLiteral("About Quillory");
+        spec.MainText = QStringLiteral("Quillory %1").arg(QApplication::applicationVersion());
+        spec.Content = QStringLiteral("The text editor for programmers.\nVelmora Software");
+        spec.Buttons = {{tbOK, QStringLiteral("&OK"), {}}};
+        TDialogService::Ask(spec, this);
+    });
+    help->addAction(CmdAboutQuillory);
+}
+
+void TFrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+}
+
+void TFrmMain::FormShow()
+{
+    LoadDockLayout();
+    RestoreWindowPosition();
+}
+
+void TFrmMain::AppLoaded()
+{
+    if (FExiting)
+        return;
+    repaint();
+    // Settings, spelling, toolbars, plug-ins, shortcuts, histories, the snippet tree,
+    // recovery and the automatic workspace join here as their subsystems arrive.
+
+    if (!FArguments.isEmpty() && !FArguments.first().isEmpty())
+        RunCommandLine(FArguments, false);
+
+    LoadClipboardHistory();
+    FAppReady = true;
+    if (FShowSplash)
+        CloseSplash();
+    // Command lines handed over while this instance was still starting run now, in order.
+    const QStringList pending = std::exchange(FPendingHandOvers, {});
+    for (const QString& text : pending)
+        RunCommandLine(SplitHandOverText(text), true);
+    Q_EMIT Loaded();
+}
+
+void TFrmMain::CloseSplash()
+{
+    if (FSplash)
+        FSplash->close();
+}
+
+void TFrmMain::WakeUp()
+{
+    if (isMinimized())
+        showNormal();
+    else if (QWidget* popup = QApplication::activePopupWidget())
+        popup->raise();
+    if (!isVisible())
+        show();
+    raise();
+    activateWindow();
+}
+
+void TFrmMain::HandOver(const QString& text)
+{
+    WakeUp();
+    if (!FAppReady) {
+        FPendingHandOvers.append(text);
+        return;
+    }
+    RunCommandLine(SplitHandOverText(text), true);
+}
+
+void TFrmMain::RunCommandLine(const QStringList& items, bool handedOver)
+{
+    const auto exists = [](const QString& name) { return QFileInfo(name).isFile(); };
+    for (const TCmdLineOp& op : ParseCommandLine(items, handedOver, exists))
+        ExecuteCommandLineOp(op);
+}
+
+void TFrmMain::ExecuteCommandLineOp(const TCmdLineOp& op)
+{
+    Q_EMIT CommandLineOperation(op);
+    switch (op.Kind) {
+    case coNewDocument: CmdNewTextFileExecute(); break;
+    case coOpenDialog:
+        CloseSplash();
+        CmdOpenExecute();
+        break;
+    case coPasteNew: CmdPasteNewExecute(); break;
+    case coCompare: OpenCompareWindow(op.File, op.File2); break;
+    case coCompareDialog: CmdCompareFilesExecute(); break;
+    case coLoadFile: LoadFile(op.File, false, op.Line); break;
+    }
+}
+
+void TFrmMain::FilesDropped(const QStringList& files)
+{
+    for (qsizetype i = 0; i < files.size(); ++i)
+        LoadFile(files.at(i), i + 1 < files.size());
+    QApplication::setActiveWindow(this);
+    raise();
+}
+
+void TFrmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TFrmMain::dropEvent(QDropEvent* event)
+{
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    FilesDropped(files);
+}
+
+bool TFrmMain::event(QEvent* event)
+{
+    return QMainWindow::event(event);
+}
+
+void TFrmMain::SetStatusText(const QString& text)
+{
+    statusBar()->showMessage(text);
+}
+
+void TFrmMain::CmdExitExecute()
+{
+    if (CloseCompareWindowIfActive())
+        return;
+    close();
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event)
+{
+    if (FClosed || WMClose()) {
+        FClosed = true;
+        event->accept();
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    } else {
+        event->ignore();
+    }
+}
+
+bool TFrmMain::WMClose()
+{
+    if (!ProjectCloseQuery())
+        return false;
+    QApplication::processEvents();
+    if (CloseCompareWindowIfActive())
+        return false;
+
+    TMemIniFile settings(FSettingsFileName);
+    // Portable copies keep no automatic workspace unless asked to.
+    const int reloadRaw = settings.ReadInteger(SecGeneral, QStringLiteral("ReloadLastWorkspaceAtStartUp"), -1);
+    const bool reloadWorkspace = reloadRaw == -1 ? !FFolders.Portable : reloadRaw != 0;
+    const bool askReload = reloadRaw == -1 && FFolders.Portable
+                               ? false
+                               : settings.ReadBool(SecGeneral, QStringLiteral("AskReloadWorkspace"), true);
+    if (reloadWorkspace) {
+        if (!askReload || DocumentCount() == 0) {
+            SaveAutomaticWorkspace();
+        } else {
+            bool stop = false;
+            AskRestoreWorkspace(&stop);
+            if (stop)
+                return false;
+        }
+    }
+
+    FExiting = true;
+    if (!CloseAllDocuments(false)) {
+        FExiting = false;
+        return false;
+    }
+
+    SetStatusText(QStringLiteral("Saving settings..."));
+    SaveDockLayout();
+    SaveClipboardHistory();
+    RemoveRecoveryFolder();
+    QApplication::processEvents();
+    return true;
+}
+
+bool TFrmMain::AskRestoreWorkspace(bool* stop)
+{
+    TTaskDialogSpec spec;
+    spec.Title = QStringLiteral("Restore Workspace");
+    spec.Icon = tiQuestion;
+    spec.MainText = QStringLiteral("Do you want to restore the current opened documents in the next session of Quillory?");
+    spec.Content = QStringLiteral("All current opened documents, bookmarks, cursor position and project will be "
+                                  "restored the next time Quillory is started");
+    spec.Buttons = {{rwYes, QStringLiteral("&Yes, restore"), {}},
+                    {rwDontRestore, QStringLiteral("Do&n't restore"), {}},
+                    {rwCancel, QStringLiteral("&Cancel"), {}}};
+    spec.CancelButton = rwCancel;
+    spec.CheckBoxText = QStringLiteral("Always restore the workspace");
+    const TTaskDialogResult answer = TDialogService::Ask(spec, this);
+    if (answer.Checked)
+        TMemIniFile::WriteSingleKey(FSettingsFileName, SecGeneral, QStringLiteral("AskReloadWorkspace"),
+                                    QStringLiteral("0"));
+    switch (answer.Button) {
+    case rwYes: SaveAutomaticWorkspace(); break;
+    case rwDontRestore: QFile::remove(FFolders.DataFolder + QStringLiteral("workspace.tws")); break;
+    default: *stop = true; break;
+    }
+    return !*stop;
+}
+
+void TFrmMain::CommitDataRequest(QSessionManager& manager)
+{
+    // The session may end only when every document could be closed.
+    if (!CloseAllDocuments(false))
+        manager.cancel();
+}
+
+QString TFrmMain::RecoveryFolder() const
+{
+    return FFolders.DataFolder + QStringLiteral("Recover/") + QString::number(Handle());
+}
+
+void TFrmMain::RemoveRecoveryFolder()
+{
+    const QString folder = RecoveryFolder();
+    if (!QFileInfo(folder).isDir())
+        return;
+    // Read-only files must not keep the folder alive.
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::ReadOwner
+                                        | QFileDevice::ExeOwner);
+    }
+    QDir(folder).removeRecursively();
+}
+
+QString TFrmMain::DockLayoutFile() const
+{
+    return FFolders.DataFolder + QStringLiteral("dock.xml");
+}
+
+bool TFrmMain::LoadDockLayout()
+{
+    QFile file(DockLayoutFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QXmlStreamReader xml(&file);
+    QByteArray state;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("DockLayout"))
+            continue;
+        if (xml.name() == QLatin1String("State"))
+            state = QByteArray::fromBase64(xml.readElementText().toLatin1());
+        else
+            xml.skipCurrentElement();
+    }
+    // A damaged layout leaves the built-in one.
+    if (xml.hasError() || state.isEmpty())
+        return false;
+    return restoreState(state);
+}
+
+void TFrmMain::SaveDockLayout()
+{
+    QSaveFile file(DockLayoutFile());
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("DockLayout"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
+    xml.writeTextElement(QStringLiteral("State"), QString::fromLatin1(saveState().toBase64()));
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    file.commit();
+}
+
+void TFrmMain::ResetWindowLayout(bool ask)
+{
+    if (ask && !TDialogService::Confirm(QStringLiteral("Are you sure you want to restore the default window layout?")))
+        return;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    const QSize size(std::max(400, avail.width() - 150), std::max(300, avail.height() - 150));
+    resize(size);
+    move(avail.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void TFrmMain::RestoreWindowPosition()
+{
+    if (FFirstRun)
+        return;
+    TMemIniFile settings(FSettingsFileName);
+    const QRect saved(settings.ReadInteger(SecFrmMain, QStringLiteral("Left"), x()),
+                      settings.ReadInteger(SecFrmMain, QStringLiteral("Top"), y()),
+                      settings.ReadInteger(SecFrmMain, QStringLiteral("Width"), width()),
+                      settings.ReadInteger(SecFrmMain, QStringLiteral("Height"), height()));
+    // A rectangle from another screen set-up must not put the window out of reach.
+    QRect area;
+    for (QScreen* screen : QGuiApplication::screens())
+        area |= screen->availableGeometry();
+    if (saved.width() >= 200 && saved.height() >= 150 && (area.isEmpty() || area.intersects(saved)))
+        setGeometry(saved);
+    if (settings.ReadInteger(SecFrmMain, QStringLiteral("WindowState"), 0) == 2)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TFrmMain::SaveWindowPosition()
+{
+    TMemIniFile settings(FSettingsFileName);
+    // A maximised window keeps its restored rectangle for the next run.
+    const QRect r = (isMaximized() || isMinimized()) && normalGeometry().isValid() ? normalGeometry() : geometry();
+    settings.WriteInteger(SecFrmMain, QStringLiteral("Left"), r.x());
+    settings.WriteInteger(SecFrmMain, QStringLiteral("Top"), r.y());
+    settings.WriteInteger(SecFrmMain, QStringLiteral("Width"), r.width());
+    settings.WriteInteger(SecFrmMain, QStringLiteral("Height"), r.height());
+    settings.WriteInteger(SecFrmMain, QStringLiteral("WindowState"), isMaximized() ? 2 : (isMinimized() ? 1 : 0));
+    settings.UpdateFile();
+}
+
+int TFrmMain::DocumentCount() const
+{
+    return 0;
+}
+
+bool TFrmMain::CloseAllDocuments(bool)
+{
+    FClosingAll = true;
+    FClosingAll = false;
+    return true;
+}
+
+bool TFrmMain::LoadFile(const QString&, bool, int)
+{
+    return false;
+}
+
+// Call points of subsystems that are not part of this window yet: each does nothing here.
+bool TFrmMain::ProjectCloseQuery() { return true; }
+bool TFrmMain::CloseCompareWindowIfActive() { return false; }
+void TFrmMain::SaveAutomaticWorkspace() {}
+void TFrmMain::SaveClipboardHistory() {}
+void TFrmMain::LoadClipboardHistory() {}
+void TFrmMain::WmCheckChangedFiles() {}
+void TFrmMain::WMCheckVersion() {}
+void TFrmMain::CmdNewTextFileExecute() {}
+void TFrmMain::CmdOpenExecute() {}
+void TFrmMain::CmdPasteNewExecute() {}
+void TFrmMain::CmdCompareFilesExecute() {}
+void TFrmMain::OpenCompareWindow(const QString&, const QString&) {}

@@ -1,0 +1,133 @@
+// The main window: the program's life cycle from creation to shutdown, the hand-over from
+// later starts, dropped files and the command line.
+#pragma once
+
+#include "core/shell/command_line.h"
+#include "core/shell/data_folders.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+class QAction;
+class QMenu;
+class QSessionManager;
+class TFrmSplash;
+
+// What the entry hands to the main window it creates.
+struct TStartupContext
+{
+    TDataFolders Folders;
+    QString SettingsFileName;
+    QStringList Arguments;   // the command-line arguments, without the program name
+    TFrmSplash* Splash = nullptr;
+    bool ShowSplash = true;
+};
+
+class TFrmMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TFrmMain(const TStartupContext& context, QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // The main window's handle: unique among running instances, it names this instance's
+    // recovery folder.
+    qint64 Handle() const;
+    QString SettingsFileName() const { return FSettingsFileName; }
+    const TDataFolders& Folders() const { return FFolders; }
+    bool IsFirstRun() const { return FFirstRun; }
+    bool Exiting() const { return FExiting; }
+    bool ClosingAll() const { return FClosingAll; }
+    bool AppReady() const { return FAppReady; }
+
+    // Brings the window to the front, restoring it when minimised (a later start's wake-up).
+    void WakeUp();
+    // A command line handed over by a later start, items joined by "|".
+    void HandOver(const QString& text);
+    // Walks a command line with the editor's grammar; at start-up "/OPEN" closes the splash.
+    void RunCommandLine(const QStringList& items, bool handedOver);
+    // Files dropped on the window, opened in order; all but the last load on demand.
+    void FilesDropped(const QStringList& files);
+    // Closes the splash window if it is still up.
+    void CloseSplash();
+
+    // Status text in the general area of the status bar.
+    void SetStatusText(const QString& text);
+
+    // Closes every document, asking about unsaved ones; false when the user cancelled.
+    bool CloseAllDocuments(bool showProgress);
+    // The number of open documents.
+    int DocumentCount() const;
+
+    // The file every non-switch argument ends in. Returns false when nothing was opened.
+    bool LoadFile(const QString& fileName, bool semiLoad, int line = -1);
+
+    // The dock layout file beside the settings file.
+    QString DockLayoutFile() const;
+    // This instance's recovery folder.
+    QString RecoveryFolder() const;
+
+Q_SIGNALS:
+    // Each step of a command line, just before it is carried out.
+    void CommandLineOperation(const TCmdLineOp& op);
+    // The second start-up stage has finished.
+    void Loaded();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void AppLoaded();
+    // The shutdown sequence; false when something cancelled it.
+    bool WMClose();
+    void CreateMenus();
+    void ResetWindowLayout(bool ask);
+    void RestoreWindowPosition();
+    void SaveWindowPosition();
+    bool LoadDockLayout();
+    void SaveDockLayout();
+    bool AskRestoreWorkspace(bool* stop);
+    void RemoveRecoveryFolder();
+    void ExecuteCommandLineOp(const TCmdLineOp& op);
+    void CommitDataRequest(QSessionManager& manager);
+
+    // Call points filled by the subsystems that own them.
+    bool ProjectCloseQuery();
+    bool CloseCompareWindowIfActive();
+    void SaveAutomaticWorkspace();
+    void SaveClipboardHistory();
+    void LoadClipboardHistory();
+    void WmCheckChangedFiles();
+    void WMCheckVersion();
+    void CmdNewTextFileExecute();
+    void CmdOpenExecute();
+    void CmdPasteNewExecute();
+    void CmdCompareFilesExecute();
+    void OpenCompareWindow(const QString& file1, const QString& file2);
+
+public:
+    void CmdExitExecute();
+
+private:
+    TDataFolders FFolders;
+    QString FSettingsFileName;
+    QStringList FArguments;
+    QPointer<TFrmSplash> FSplash;
+    bool FShowSplash = true;
+    bool FFirstRun = false;
+    bool FExiting = false;
+    bool FClosingAll = false;
+    bool FAppReady = false;
+    bool FShown = false;
+    bool FClosed = false;
+    QStringList FPendingHandOvers; // handed over before the second start-up stage finished
+    QAction* CmdExit = nullptr;
+    QAction* CmdAboutQuillory = nullptr;
+};

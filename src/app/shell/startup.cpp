@@ -1,0 +1,91 @@
+#include "app/shell/startup.h"
+
+#include "app/platform/single_instance.h"
+#include "app/shell/frm_main.h"
+#include "app/shell/frm_splash.h"
+#include "app/shell/quillory_application.h"
+#include "app/ui/task_dialog.h"
+#include "core/shell/mem_ini_file.h"
+
+#include <QCursor>
+#include <QTimer>
+
+namespace {
+
+// How long a later start keeps trying to reach a first instance that is still starting.
+constexpr int HandOverRetryMs = 2000;
+
+} // namespace
+
+int RunQuillory(int argc, char** argv)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quillory"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLORY_VERSION));
+    TQuilloryApplication app(argc, argv);
+    app.setApplicationDisplayName(QStringLiteral("Quillory"));
+    app.setQuitOnLastWindowClosed(false);
+
+    QStringList arguments = app.arguments();
+    arguments.removeFirst();
+
+    const TDataFolders folders = DefaultDataFolders();
+    SetCurrentDataFolders(folders);
+    const QString settingsFile = folders.SettingsFile();
+    EnsureSettingsFile(settingsFile);
+    bool allowMultiple = false;
+    bool showSplash = true;
+    {
+        const TMemIniFile settings(settingsFile);
+        allowMultiple = settings.ReadBool(QStringLiteral("General"), QStringLiteral("AllowMultipleInstances"), false);
+        showSplash = settings.ReadBool(QStringLiteral("General"), QStringLiteral("ShowSplash"), true);
+    }
+
+    TSingleInstance instance(folders.DataFolder);
+    const bool first = instance.TryBecomeFirst();
+    if (!first && !allowMultiple) {
+        const QString text = BuildHandOverText(arguments);
+        if (TSingleInstance::HandOver(instance.ServerName(), !arguments.isEmpty(), text, HandOverRetryMs))
+            return 0;
+        // Nobody answered: the first instance is hung or gone. Start normally rather than
+        // lose the arguments.
+    }
+
+    TFrmSplash* splash = nullptr;
+    if (showSplash) {
+        splash = new TFrmSplash;
+        splash->ShowNow();
+    }
+
+    TStartupContext context;
+    context.Folders = folders;
+    context.SettingsFileName = settingsFile;
+    context.Arguments = arguments;
+    context.Splash = splash;
+    context.ShowSplash = showSplash;
+    TFrmMain main(context);
+    TQuilloryApplication::SetBeforeErrorDialog([&main] { main.CloseSplash(); });
+
+    if (first) {
+        QObject::connect(&instance, &TSingleInstance::WakeUpRequested, &main, &TFrmMain::WakeUp);
+        QObject::connect(&instance, &TSingleInstance::HandOverReceived, &main, &TFrmMain::HandOver);
+        QString error;
+        if (!instance.Listen(&error))
+            qWarning("Quillory: later starts cannot reach this instance: %s", qPrintable(error));
+    }
+
+    main.show();
+    if (!folders.Error.isEmpty()) {
+        QTimer::singleShot(0, &main, [&main, error = folders.Error] {
+            main.CloseSplash();
+            TDialogService::ShowMessage(
+                tiWarning, error,
+                QStringLiteral("Quillory keeps its settings in a temporary folder for this session; "
+                               "they will not be kept after Quillory closes."),
+                &main);
+        });
+    }
+    const int code = app.exec();
+    TQuilloryApplication::SetBeforeErrorDialog({});
+    return code;
+}

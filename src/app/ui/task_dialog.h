@@ -1,0 +1,76 @@
+// Every question and message the program shows goes through one dialog service, so that
+// tests can answer it without a window ever appearing.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+enum TTaskIcon { tiNone, tiInformation, tiWarning, tiError, tiQuestion };
+
+struct TTaskDialogButton
+{
+    int Id = 0;          // what Ask returns when this button is chosen
+    QString Caption;     // with "&" before the access key
+    QString Note;        // second line of a command-link button
+};
+
+// One question: the parts of a task dialog.
+struct TTaskDialogSpec
+{
+    QString Title = QStringLiteral("Quillory");
+    QString MainText;
+    QString Content;
+    QString Footer;
+    TTaskIcon Icon = tiNone;
+    QList<TTaskDialogButton> Buttons; // shown in order; the first is the proceed button
+    bool CommandLinks = false;        // large buttons with notes instead of a button row
+    int DefaultButton = 0;            // Id of the default button, 0 for the first
+    int CancelButton = 0;             // Id returned when the dialog is closed; 0 for the last button
+    QString CheckBoxText;
+    bool CheckBoxChecked = false;
+    // A key of settings section "MessageBox": when it holds false the question is not shown
+    // and the first button is the answer; checking the box and choosing the first button
+    // writes it.
+    QString DontShowKey;
+};
+
+struct TTaskDialogResult
+{
+    int Button = 0;
+    bool Checked = false;
+    bool Shown = true;   // false when a "Don't show this message again" key answered it
+};
+
+// Button ids shared by simple questions.
+enum TTaskButtonId { tbOK = 1, tbCancel = 2, tbYes = 6, tbNo = 7 };
+
+// The one service all dialogs go through.
+class TDialogService
+{
+public:
+    using TResponder = std::function<TTaskDialogResult(const TTaskDialogSpec&)>;
+    // Where the "MessageBox" keys are kept: a callback that reads a key (true = show) and
+    // one that writes it as false. Without them every question is shown.
+    using TKeyReader = std::function<bool(const QString& key)>;
+    using TKeyWriter = std::function<void(const QString& key)>;
+
+    // Shows the question modally (or hands it to the test responder) and returns the answer.
+    static TTaskDialogResult Ask(const TTaskDialogSpec& spec, QWidget* parent = nullptr);
+
+    // A message with one "&OK" button.
+    static void ShowMessage(TTaskIcon icon, const QString& mainText, const QString& content = QString(),
+                            QWidget* parent = nullptr);
+
+    // A Yes/No question; returns true for Yes.
+    static bool Confirm(const QString& mainText, const QString& content = QString(), QWidget* parent = nullptr);
+
+    // Tests answer every dialog through this instead of a window; pass nullptr to restore.
+    static void SetResponder(TResponder responder);
+    static bool HasResponder();
+
+    static void SetSuppressionStore(TKeyReader reader, TKeyWriter writer);
+};

@@ -1,0 +1,193 @@
+#include "quill_app_test.h"
+#include "app/shell/frm_main.h"
+#include "app/shell/quillory_application.h"
+#include "app/ui/task_dialog.h"
+#include "core/search/reg_expr_error.h"
+#include "core/shell/mem_ini_file.h"
+
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+QString Describe(const TCmdLineOp& op)
+{
+    const char* names[] = {"new", "open", "paste", "cmp", "cmpdlg", "load"};
+    QString s = QString::fromLatin1(names[op.Kind]);
+    if (!op.File.isEmpty())
+        s += QLatin1Char(':') + op.File;
+    if (op.Line >= 0)
+        s += QLatin1Char('@') + QString::number(op.Line);
+    return s;
+}
+
+// A main window over its own data folder, recording every command-line step it takes.
+struct TMainFixture
+{
+    explicit TMainFixture(const QString& dataFolder, QStringList arguments = {})
+    {
+        TStartupContext context;
+        context.Folders.DataFolder = dataFolder + QLatin1Char('/');
+        context.Folders.SharedDataFolder = context.Folders.DataFolder;
+        context.SettingsFileName = context.Folders.SettingsFile();
+        context.Arguments = std::move(arguments);
+        context.ShowSplash = false;
+        Main = std::make_unique<TFrmMain>(context);
+        QObject::connect(Main.get(), &TFrmMain::CommandLineOperation,
+                         [this](const TCmdLineOp& op) { Steps << Describe(op); });
+        LoadedSpy = std::make_unique<QSignalSpy>(Main.get(), &TFrmMain::Loaded);
+        Main->show();
+        if (LoadedSpy->isEmpty())
+            LoadedSpy->wait(5000);
+    }
+    std::unique_ptr<TFrmMain> Main;
+    std::unique_ptr<QSignalSpy> LoadedSpy;
+    QStringList Steps;
+};
+
+} // namespace
+
+class TTestFrmMain : public QObject
+{
+    Q_OBJECT
+private:
+    QList<TTaskDialogSpec> FAsked;
+    TTaskDialogResult FAnswer;
+
+private Q_SLOTS:
+    void init()
+    {
+        FAsked.clear();
+        FAnswer = {};
+        TDialogService::SetResponder([this](const TTaskDialogSpec& spec) {
+            FAsked << spec;
+            return FAnswer;
+        });
+    }
+    void cleanup() { TDialogService::SetResponder(nullptr); }
+
+    void FirstRunThenWindowSectionOnClose()
+    {
+        QTemporaryDir data;
+        {
+            TMainFixture f(data.path());
+            QVERIFY(f.Main->IsFirstRun());
+            QCOMPARE(f.Main->windowTitle(), QStringLiteral("Quillory"));
+            QVERIFY(f.Main->AppReady());
+            f.Main->resize(700, 500);
+            QVERIFY(f.Main->close());
+        }
+        {
+            const TMemIniFile settings(data.path() + QStringLiteral("/Quillory.settings"));
+            QVERIFY(settings.SectionExists(QStringLiteral("FrmMain")));
+            QCOMPARE(settings.ReadInteger(QStringLiteral("FrmMain"), QStringLiteral("Width"), 0), 700);
+            QCOMPARE(settings.ReadInteger(QStringLiteral("FrmMain"), QStringLiteral("Height"), 0), 500);
+        }
+        TMainFixture again(data.path());
+        QVERIFY(!again.Main->IsFirstRun());
+        QCOMPARE(again.Main->size(), QSize(700, 500));
+        QVERIFY(FAsked.isEmpty());
+    }
+
+    void StartUpCommandLineRunsAfterTheWindowIsUp()
+    {
+        QTemporaryDir data;
+        TMainFixture f(data.path(), {QStringLiteral("/NEW"), QStringLiteral("a.txt"), QStringLiteral("7"),
+                                     QStringLiteral("/I"), QStringLiteral("b"), QStringLiteral("c|d")});
+        QCOMPARE(f.Steps, (QStringList{"new", "load:a.txt@7", "load:c|d"}));
+    }
+
+    void HandOverSplitsAtBarsAndQueuesUntilLoaded()
+    {
+        QTemporaryDir data;
+        TStartupContext context;
+        context.Folders.DataFolder = data.path() + QLatin1Char('/');
+        context.SettingsFileName = context.Folders.SettingsFile();
+        context.ShowSplash = false;
+        TFrmMain main(context);
+        QStringList steps;
+        connect(&main, &TFrmMain::CommandLineOperation, [&](const TCmdLineOp& op) { steps << Describe(op); });
+        QSignalSpy loaded(&main, &TFrmMain::Loaded);
+        // Arrives before the second start-up stage: kept, not lost.
+        main.HandOver(QStringLiteral("x|y|12"));
+        QVERIFY(steps.isEmpty());
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(steps, (QStringList{"load:x", "load:y@12"}));
+        main.HandOver(QStringLiteral("/new"));
+        QCOMPARE(steps.last(), QStringLiteral("new"));
+        QFile a(data.path() + QStringLiteral("/a")), b(data.path() + QStringLiteral("/b"));
+        QVERIFY(a.open(QIODevice::WriteOnly) && b.open(QIODevice::WriteOnly));
+        main.HandOver(QStringLiteral("/C|") + a.fileName() + QLatin1Char('|') + b.fileName());
+        QCOMPARE(steps.last(), QStringLiteral("cmp:") + a.fileName());
+    }
+
+    void UnhandledErrorOffersContinueAndCopiesTheText()
+    {
+        FAnswer.Button = 102; // Continue
+        FAnswer.Checked = true;
+        QTimer::singleShot(0, [] { throw std::runtime_error("disk on fire"); });
+        QTRY_COMPARE(FAsked.size(), 1);
+        const TTaskDialogSpec& spec = FAsked.first();
+        QCOMPARE(spec.Title, QStringLiteral("Quillory"));
+        QCOMPARE(spec.MainText, QStringLiteral("Quillory encountered a problem. We are sorry for this inconvenience"));
+        QVERIFY(spec.Content.startsWith(QStringLiteral("An unhandled exception has occurred:\r\nClass : std::runtime_error\r\ndisk on fire\r\n\r\n")));
+        QCOMPARE(spec.CheckBoxText, QStringLiteral("Copy error to the clipboard"));
+        QCOMPARE(spec.Buttons.at(0).Caption, QStringLiteral("&Continue"));
+        QCOMPARE(spec.Buttons.at(1).Caption, QStringLiteral("&Terminate Quillory"));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("An unhandled exception has occurred:\r\nClass : std::runtime_error\r\ndisk on fire"));
+    }
+
+    void RegularExpressionErrorsHaveTheirOwnDialog()
+    {
+        FAnswer.Button = 101; // OK
+        QTimer::singleShot(0, [] { throw ERegExprError("missing )"); });
+        QTRY_COMPARE(FAsked.size(), 1);
+        QCOMPARE(FAsked.first().MainText, QStringLiteral("There is a problem with your regular expression"));
+        QCOMPARE(FAsked.first().Content, QStringLiteral("missing )"));
+        QCOMPARE(FAsked.first().Buttons.at(0).Caption, QStringLiteral("&Help on Regular Expressions"));
+    }
+
+    void ClosingRemovesThisInstancesRecoveryFolderOnly()
+    {
+        QTemporaryDir data;
+        TMainFixture f(data.path());
+        const QString mine = f.Main->RecoveryFolder();
+        const QString other = data.path() + QStringLiteral("/Recover/1");
+        QVERIFY(QDir().mkpath(mine + QStringLiteral("/sub")));
+        QVERIFY(QDir().mkpath(other));
+        QFile locked(mine + QStringLiteral("/sub/Index.dat"));
+        QVERIFY(locked.open(QIODevice::WriteOnly));
+        locked.close();
+        QFile::setPermissions(locked.fileName(), QFileDevice::ReadOwner);
+        QFile::setPermissions(mine + QStringLiteral("/sub"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QVERIFY(f.Main->close());
+        QVERIFY(!QFileInfo::exists(mine));
+        QVERIFY(QFileInfo(other).isDir());
+    }
+
+    void DockLayoutIsWrittenAndADamagedOneIsIgnored()
+    {
+        QTemporaryDir data;
+        QFile dock(data.path() + QStringLiteral("/dock.xml"));
+        QVERIFY(dock.open(QIODevice::WriteOnly));
+        dock.write("<DockLayout><State>%%%not base64");
+        dock.close();
+        {
+            TMainFixture f(data.path());
+            QVERIFY(f.Main->isVisible());
+            QVERIFY(f.Main->close());
+        }
+        QVERIFY(dock.open(QIODevice::ReadOnly));
+        const QByteArray xml = dock.readAll();
+        QVERIFY(xml.contains("<DockLayout version=\"1\">"));
+        QVERIFY(xml.contains("<State>"));
+    }
+};
+
+// The real application object, so errors reach its handler as in the program.
+QUILL_TEST_MAIN_IMPL(TQuilloryApplication, TTestFrmMain)
+#include "tst_frm_main.moc"
