@@ -36,9 +36,9 @@ void TFrmSplash::paintEvent(QPaintEvent*)
 
     // A quill stroke: the mark of the program.
     QPainterPath quill;
-    quill.moveTo(60, 210);
-    quill.cubicTo(110, 120, 170, 80, 230, 60);
-    quill.cubicTo(190, 110, 140, 160, 60, 210);
+    quill.moveTo(40, 230);
+    quill.cubicTo(75, 150, 115, 100, 165, 60);
+    quill.cubicTo(140, 115, 100, 170, 40, 230);
     p.fillPath(quill, QColor(0xf2, 0xc1, 0x4e));
 
     QFont title = font();
@@ -46,13 +46,13 @@ void TFrmSplash::paintEvent(QPaintEvent*)
     title.setBold(true);
     p.setFont(title);
     p.setPen(Qt::white);
-    p.drawText(QRect(150, 110, 280, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quillory"));
+    p.drawText(QRect(180, 110, 260, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quillory"));
 
     QFont small = font();
     small.setPointSize(10);
     p.setFont(small);
     p.setPen(QColor(0xc8, 0xd6, 0xe5));
-    p.drawText(QRect(152, 165, 280, 24), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRect(182, 165, 260, 24), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("The text editor for programmers"));
     p.drawText(QRect(20, height() - 36, width() - 40, 24), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Version %1  \u00b7  Velmora Software").arg(QApplication::applicationVersion()));
