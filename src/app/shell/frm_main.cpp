@@ -1,13 +1,16 @@
 #include "app/shell/frm_main.h"
 
 #include "app/shell/frm_splash.h"
+#include "app/shell/main_commands.h"
 #include "app/shell/help_pages.h"
 #include "app/ui/task_dialog.h"
 #include "core/shell/mem_ini_file.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -20,6 +23,8 @@
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
+#include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -27,6 +32,9 @@ namespace {
 
 const QString SecFrmMain = QStringLiteral("FrmMain");
 const QString SecGeneral = QStringLiteral("General");
+// Where the web commands go unless the settings name other addresses.
+constexpr const char* DefaultHomePage = "https://velmora.example/quillory/";
+constexpr const char* DefaultSupportPage = "https://velmora.example/quillory/support/";
 
 enum { rwYes = 1, rwDontRestore, rwCancel };
 
@@ -74,6 +82,15 @@ void TFrmMain::FormCreate()
 
     CreateMenus();
     statusBar()->showMessage(QString());
+    {
+        const TMemIniFile settings(FSettingsFileName);
+        const bool statusVisible = settings.ReadBool(QStringLiteral("View"), QStringLiteral("StatusBarVisible"), true);
+        statusBar()->setVisible(statusVisible);
+        FCommands->Action(u"CmdViewStatusBar")->setChecked(statusVisible);
+    }
+    FCommands->Action(u"CmdViewToolbar")->setChecked(true);
+    FCommands->Action(u"CmdViewUserToolbar")->setChecked(true);
+    UpdateControls();
 
     // The settings file decides whether this is the first run: the main window's own
     // section is written only when a run ends.
@@ -95,32 +112,65 @@ void TFrmMain::FormCreate()
 
 void TFrmMain::CreateMenus()
 {
-    // The command catalogue fills these menus; the shell owns Exit and About.
-    const char* titles[] = {"&File", "&Edit", "&Search", "&Navigate", "&Tools", "&View", "&Window", "&Help"};
-    QMenu* file = nullptr;
-    QMenu* help = nullptr;
-    for (const char* title : titles) {
-        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(title));
-        menu->setObjectName(QStringLiteral("Menu") + QString::fromLatin1(title).remove(QLatin1Char('&')));
-        if (!file)
-            file = menu;
-        help = menu;
-    }
-    CmdExit = new QAction(QStringLiteral("&Exit"), this);
-    CmdExit->setObjectName(QStringLiteral("CmdExit"));
-    connect(CmdExit, &QAction::triggered, this, &TFrmMain::CmdExitExecute);
-    file->addAction(CmdExit);
-    CmdAboutQuillory = new QAction(QStringLiteral("&About Quillory..."), this);
-    CmdAboutQuillory->setObjectName(QStringLiteral("CmdAboutQuillory"));
-    connect(CmdAboutQuillory, &QAction::triggered, this, [this] {
-        TTaskDialogSpec spec;
-        spec.Title = QStringLiteral("About Quillory");
-        spec.MainText = QStringLiteral("Quillory %1").arg(QApplication::applicationVersion());
-        spec.Content = QStringLiteral("The text editor for programmers.\nVelmora Software");
-        spec.Buttons = {{tbOK, QStringLiteral("&OK"), {}}};
-        TDialogService::Ask(spec, this);
+    FCommands = new TMainCommands(this);
+    FCommands->BuildMenuBar(menuBar());
+
+    FCommands->SetHandler("CmdExit", [this] { CmdExitExecute(); });
+    FCommands->SetHandler("CmdAboutQuillory", [this] { CmdAboutQuilloryExecute(); });
+    FCommands->SetHandler("CmdHelpTopics", [] { OpenHelpPage(QString()); });
+    FCommands->SetHandler("CmdHelpIndex", [] { OpenHelpPage(QStringLiteral("index.htm"), QStringLiteral("index")); });
+    FCommands->SetHandler("CmdQuilloryOnTheWeb", [this] { OpenConfiguredAddress("HomePageURL", DefaultHomePage); });
+    FCommands->SetHandler("CmdOnlineSupport", [this] { OpenConfiguredAddress("SupportURL", DefaultSupportPage); });
+    FCommands->SetHandler("CmdViewToolbar", [this] {
+        FCommands->Toolbar()->setVisible(FCommands->Action(u"CmdViewToolbar")->isChecked());
     });
-    help->addAction(CmdAboutQuillory);
+    FCommands->SetHandler("CmdViewUserToolbar", [this] {
+        FCommands->UserToolbar()->setVisible(FCommands->Action(u"CmdViewUserToolbar")->isChecked());
+    });
+    FCommands->SetHandler("CmdViewStatusBar", [this] {
+        statusBar()->setVisible(FCommands->Action(u"CmdViewStatusBar")->isChecked());
+    });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TFrmMain::UpdateControls);
+}
+
+void TFrmMain::CmdAboutQuilloryExecute()
+{
+    RecoverySave();
+    TTaskDialogSpec spec;
+    spec.Title = QStringLiteral("About Quillory");
+    spec.Icon = tiInformation;
+    spec.MainText = QStringLiteral("Quillory %1").arg(QApplication::applicationVersion());
+    spec.Content = QStringLiteral("The text editor for programmers.\n"
+                                  "Copyright Velmora Software. Free software under the GNU General Public "
+                                  "License, version 3 or later.");
+    spec.Buttons = {{tbOK, QStringLiteral("&OK"), {}}};
+    TDialogService::Ask(spec, this);
+}
+
+void TFrmMain::OpenConfiguredAddress(const char* key, const char* fallback)
+{
+    const QString address = TMemIniFile(FSettingsFileName)
+                                .ReadString(SecGeneral, QString::fromLatin1(key), QString::fromLatin1(fallback));
+    const QUrl url(address, QUrl::StrictMode);
+    // Only web addresses leave the program this way.
+    if (url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")))
+        QDesktopServices::openUrl(url);
+}
+
+TControlState TFrmMain::ControlState() const
+{
+    TControlState state;
+    state.MainTabCount = DocumentCount();
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    state.ClipboardHasText = clip && clip->hasText();
+    state.ClipboardHasFiles = clip && clip->hasUrls();
+    return state;
+}
+
+void TFrmMain::UpdateControls()
+{
+    if (FCommands)
+        FCommands->ApplyStates(ControlState());
 }
 
 void TFrmMain::showEvent(QShowEvent* event)
@@ -149,6 +199,8 @@ void TFrmMain::AppLoaded()
     if (!FArguments.isEmpty() && !FArguments.first().isEmpty())
         RunCommandLine(FArguments, false);
 
+    if (DocumentCount() == 0)
+        UpdateControls();
     LoadClipboardHistory();
     FAppReady = true;
     if (FShowSplash)
@@ -470,6 +522,7 @@ void TFrmMain::SaveClipboardHistory() {}
 void TFrmMain::LoadClipboardHistory() {}
 void TFrmMain::WmCheckChangedFiles() {}
 void TFrmMain::WMCheckVersion() {}
+void TFrmMain::RecoverySave() {}
 void TFrmMain::CmdNewTextFileExecute() {}
 void TFrmMain::CmdOpenExecute() {}
 void TFrmMain::CmdPasteNewExecute() {}

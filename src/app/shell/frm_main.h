@@ -13,6 +13,8 @@ class QAction;
 class QMenu;
 class QSessionManager;
 class TFrmSplash;
+class TMainCommands;
+struct TControlState;
 
 // What the entry hands to the main window it creates.
 struct TStartupContext
@@ -63,6 +65,12 @@ public:
     // The file every non-switch argument ends in. Returns false when nothing was opened.
     bool LoadFile(const QString& fileName, bool semiLoad, int line = -1);
 
+    // The command list: every command's action, the menus and toolbars built from it.
+    TMainCommands* Commands() const { return FCommands; }
+    // Refreshes which commands are enabled from the program's state.
+    void UpdateControls();
+    TControlState ControlState() const;
+
     // The dock layout file beside the settings file.
     QString DockLayoutFile() const;
     // This instance's recovery folder.
@@ -108,6 +116,9 @@ private:
     void WMCheckVersion();
     void CmdNewTextFileExecute();
     void CmdOpenExecute();
+    void CmdAboutQuilloryExecute();
+    void RecoverySave();
+    void OpenConfiguredAddress(const char* key, const char* fallback);
     void CmdPasteNewExecute();
     void CmdCompareFilesExecute();
     void OpenCompareWindow(const QString& file1, const QString& file2);
@@ -128,6 +139,5 @@ private:
     bool FShown = false;
     bool FClosed = false;
     QStringList FPendingHandOvers; // handed over before the second start-up stage finished
-    QAction* CmdExit = nullptr;
-    QAction* CmdAboutQuillory = nullptr;
+    TMainCommands* FCommands = nullptr;
 };

@@ -15,10 +15,13 @@ QString HelpPagePath(const QString& page)
     return CurrentDataFolders().SharedDataFolder + QStringLiteral("help/") + name;
 }
 
-bool OpenHelpPage(const QString& page)
+bool OpenHelpPage(const QString& page, const QString& anchor)
 {
     const QString path = HelpPagePath(page);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    QUrl url = QUrl::fromLocalFile(path);
+    if (!anchor.isEmpty())
+        url.setFragment(anchor);
+    return QDesktopServices::openUrl(url);
 }
