@@ -2,6 +2,7 @@
 
 #include "app/shell/frm_splash.h"
 #include "app/shell/main_commands.h"
+#include "app/shell/main_status.h"
 #include "app/shell/help_pages.h"
 #include "app/ui/task_dialog.h"
 #include "core/shell/mem_ini_file.h"
@@ -81,7 +82,7 @@ void TFrmMain::FormCreate()
     FAppReady = false;
 
     CreateMenus();
-    statusBar()->showMessage(QString());
+    FStatus = new TMainStatus(this);
     {
         const TMemIniFile settings(FSettingsFileName);
         const bool statusVisible = settings.ReadBool(QStringLiteral("View"), QStringLiteral("StatusBarVisible"), true);
@@ -294,9 +295,9 @@ bool TFrmMain::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
-void TFrmMain::SetStatusText(const QString& text)
+void TFrmMain::SetStatusText(const QString& text, bool highlight, bool keep)
 {
-    statusBar()->showMessage(text);
+    FStatus->SetStatusText(text, highlight, keep);
 }
 
 void TFrmMain::CmdExitExecute()

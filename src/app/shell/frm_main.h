@@ -14,6 +14,7 @@ class QMenu;
 class QSessionManager;
 class TFrmSplash;
 class TMainCommands;
+class TMainStatus;
 struct TControlState;
 
 // What the entry hands to the main window it creates.
@@ -54,8 +55,10 @@ public:
     // Closes the splash window if it is still up.
     void CloseSplash();
 
-    // Status text in the general area of the status bar.
-    void SetStatusText(const QString& text);
+    // A message in the general area of the status bar: highlighted when asked; with keep set
+    // the selection text does not overwrite it until the next message.
+    void SetStatusText(const QString& text, bool highlight = false, bool keep = false);
+    TMainStatus* Status() const { return FStatus; }
 
     // Closes every document, asking about unsaved ones; false when the user cancelled.
     bool CloseAllDocuments(bool showProgress);
@@ -140,4 +143,5 @@ private:
     bool FClosed = false;
     QStringList FPendingHandOvers; // handed over before the second start-up stage finished
     TMainCommands* FCommands = nullptr;
+    TMainStatus* FStatus = nullptr;
 };

@@ -1,0 +1,58 @@
+#include "app/ui/long_operation.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+TLongOperation::TLongOperation(QWidget* mainWindow) : FMainWindow(mainWindow)
+{
+    qApp->installEventFilter(this);
+    FSincePump.start();
+}
+
+TLongOperation::~TLongOperation()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool TLongOperation::KeepGoing()
+{
+    if (FSincePump.elapsed() >= PumpIntervalMs) {
+        FSincePump.restart();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, PumpIntervalMs);
+    }
+    return !FCancelled;
+}
+
+bool TLongOperation::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QWidget* active = QApplication::activeWindow();
+        if (key->key() == Qt::Key_Escape && FMainWindow && active == FMainWindow->window())
+            FCancelled = true;
+        return true;
+    }
+    // Nothing else the user does may start new work in the middle of this one.
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+        return true;
+    case QEvent::Close:
+        // Closing the window waits until the work is done or cancelled.
+        if (watched == FMainWindow) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
