@@ -115,3 +115,32 @@ TProgressValue SettleProgress(int maximum, int position)
         return {maximum, position};
     return {position, position};
 }
+
+QString CaretPositionText(int line, int displayColumn, int characterColumn)
+{
+    return QString::asprintf("Ln %4d    Col %4d    Ch %4d", line, displayColumn, characterColumn);
+}
+
+QString CharacterValueText(char32_t codePoint, bool decimal)
+{
+    return decimal ? QString::asprintf("%04u", unsigned(codePoint)) : QString::asprintf("0x%04X", unsigned(codePoint));
+}
+
+QString LineCountText(int lines)
+{
+    return lines == 1 ? QStringLiteral("1 Ln") : QString::number(lines) + QStringLiteral(" Lns");
+}
+
+QString WindowTitle(const TTitleFacts& f)
+{
+    if (f.FileName.isEmpty())
+        return QStringLiteral("Quillory");
+    QString title = f.FileName;
+    if (f.Modified)
+        title += QLatin1Char('*');
+    if (f.ReadOnly)
+        title += QStringLiteral(" - Read-Only");
+    if (f.IncludeFullPath && f.FileExists)
+        title += QStringLiteral(" - ") + f.Folder;
+    return title + QStringLiteral(" - Quillory");
+}

@@ -26,6 +26,26 @@ struct TSelectionFacts
 // that ends at column 0 counts the line breaks it holds and shows its characters as usual.
 QString SelectionText(const TSelectionFacts& facts, const QLocale& locale = QLocale());
 
+// The caret panel: "Ln %4d    Col %4d    Ch %4d" with the line, the display column (tabs
+// expanded) and the character column, all counted from 1.
+QString CaretPositionText(int line, int displayColumn, int characterColumn);
+// The character panel: "0x" and four upper-case hexadecimal digits, or four decimal digits.
+QString CharacterValueText(char32_t codePoint, bool decimal);
+// The line-count panel: "1 Ln" or the count followed by " Lns".
+QString LineCountText(int lines);
+
+// The main window's title for the current document (fileName empty: no document open).
+struct TTitleFacts
+{
+    QString FileName;        // the document's name without its folder
+    QString Folder;
+    bool Modified = false;
+    bool ReadOnly = false;
+    bool FileExists = false;
+    bool IncludeFullPath = false; // "IncludeFullPathCaption"
+};
+QString WindowTitle(const TTitleFacts& facts);
+
 // The panels of "StatusItems" shown by default.
 inline constexpr const char* DefaultStatusItems = "0,1,2,3,5,7,8,9,10,11,12,13";
 // Whether panel (0 to 15) is visible under a "StatusItems" value; panel 0 always is.
