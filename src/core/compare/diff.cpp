@@ -11,11 +11,11 @@ namespace {
 constexpr qint64 kPollSteps = qint64(1) << 20;
 // Budget of the minimal search: a floor, plus this many steps per line of input.
 constexpr qint64 kMinBudget = qint64(1) << 26;
-constexpr qint64 kBudgetPerLine = 256;
+constexpr qint64 kBudgetPerLine = 32;
 // How far a search may go, in edits from either end, once the budget is spent. Small enough
 // that a file against a shuffled copy of itself stays interactive, large enough to find the
 // matches near the diagonal.
-constexpr qint32 kFallbackLimit = 256;
+constexpr qint32 kFallbackLimit = 128;
 // Row indexes are 32-bit; the diagonal buffers hold n1 + n2 + 3 entries addressed by 32-bit
 // diagonals.
 constexpr qint64 kMaxLines = std::numeric_limits<qint32>::max() - 16;
@@ -148,8 +148,8 @@ bool TDiff::Run(std::span<const quint32> hashes1, std::span<const quint32> keys1
             Diff->FList2 = {};
             std::vector<quint32>().swap(Diff->FClasses1);
             std::vector<quint32>().swap(Diff->FClasses2);
-            std::vector<qint32>().swap(Diff->DiagBufferF);
-            std::vector<qint32>().swap(Diff->DiagBufferB);
+            Diff->DiagBufferF.reset();
+            Diff->DiagBufferB.reset();
             std::vector<TRange>().swap(Diff->FDiffList);
         }
     } done{this};
@@ -241,22 +241,34 @@ bool TDiff::Solve(std::span<const quint32> keys1, std::span<const quint32> keys2
 
     // Lines whose key never occurs on the other side cannot be common lines. Leaving them out
     // keeps the result minimal and makes the search far cheaper when many lines are unique,
-    // as edited lines usually are.
-    std::vector<qint32> map1, map2; // index in the searched sequence -> line index
+    // as edited lines usually are. The search then runs on the classes of the lines kept.
     {
-        TClassTable table;
-        FClasses1.resize(size_t(n1));
-        FClasses2.resize(size_t(n2));
-        for (qint32 i = 0; i < n1; ++i)
-            FClasses1[size_t(i)] = table.ClassOf(keys1[size_t(i)]);
-        for (qint32 j = 0; j < n2; ++j)
-            FClasses2[size_t(j)] = table.ClassOf(keys2[size_t(j)]);
-        std::vector<quint8> seen(table.Count(), 0);
-        for (quint32 c : FClasses1)
+        // Keys made by TLineHasher are small numbers and serve as classes; others are renumbered.
+        quint32 maxKey = 0;
+        for (quint32 k : keys1)
+            maxKey = std::max(maxKey, k);
+        for (quint32 k : keys2)
+            maxKey = std::max(maxKey, k);
+        const bool dense = maxKey < quint64(n1) + quint64(n2) + 1024;
+        size_t classCount = size_t(maxKey) + 1;
+        if (!dense) {
+            TClassTable table;
+            FClasses1.resize(size_t(n1));
+            FClasses2.resize(size_t(n2));
+            for (qint32 i = 0; i < n1; ++i)
+                FClasses1[size_t(i)] = table.ClassOf(keys1[size_t(i)]);
+            for (qint32 j = 0; j < n2; ++j)
+                FClasses2[size_t(j)] = table.ClassOf(keys2[size_t(j)]);
+            classCount = table.Count();
+            keys1 = FClasses1;
+            keys2 = FClasses2;
+        }
+        std::vector<quint8> seen(classCount, 0);
+        for (quint32 c : keys1)
             seen[c] |= 1;
-        for (quint32 c : FClasses2)
+        for (quint32 c : keys2)
             seen[c] |= 2;
-        auto keep = [&](std::vector<quint32>& classes, std::vector<qint32>& map, std::vector<quint8>& changed) {
+        auto keep = [&](std::span<const quint32> classes, std::vector<quint8>& changed) {
             size_t kept = 0;
             for (size_t i = 0; i < classes.size(); ++i) {
                 if (seen[classes[i]] == 3)
@@ -264,35 +276,32 @@ bool TDiff::Solve(std::span<const quint32> keys1, std::span<const quint32> keys2
                 else
                     changed[i] = 1;
             }
-            map.reserve(kept);
-            size_t out = 0;
-            for (size_t i = 0; i < classes.size(); ++i) {
-                if (seen[classes[i]] == 3) {
-                    classes[out++] = classes[i];
-                    map.push_back(qint32(i));
-                }
-            }
-            classes.resize(out);
-            classes.shrink_to_fit();
+            std::vector<quint32> reduced;
+            reduced.reserve(kept);
+            for (quint32 c : classes)
+                if (seen[c] == 3)
+                    reduced.push_back(c);
+            return reduced;
         };
-        keep(FClasses1, map1, changed1);
-        keep(FClasses2, map2, changed2);
+        std::vector<quint32> reduced1 = keep(keys1, changed1);
+        std::vector<quint32> reduced2 = keep(keys2, changed2);
+        FClasses1 = std::move(reduced1);
+        FClasses2 = std::move(reduced2);
     }
 
     const quint32* a = FClasses1.data();
     const quint32* b = FClasses2.data();
     const qint32 r1 = qint32(FClasses1.size());
     const qint32 r2 = qint32(FClasses2.size());
-    DiagBufferF.assign(size_t(r1) + size_t(r2) + 3, 0);
-    DiagBufferB.assign(size_t(r1) + size_t(r2) + 3, 0);
-
+    DiagBufferF.reset(new qint32[size_t(r1) + size_t(r2) + 3]);
+    DiagBufferB.reset(new qint32[size_t(r1) + size_t(r2) + 3]);
+    // Which of the lines kept are not common lines; merged into changed1 and changed2 at the end.
+    std::vector<quint8> reducedChanged1(size_t(r1), 0), reducedChanged2(size_t(r2), 0);
     auto mark1 = [&](qint32 from, qint32 count) {
-        for (qint32 i = from; i < from + count; ++i)
-            changed1[size_t(map1[size_t(i)])] = 1;
+        std::fill_n(reducedChanged1.begin() + from, count, quint8(1));
     };
     auto mark2 = [&](qint32 from, qint32 count) {
-        for (qint32 j = from; j < from + count; ++j)
-            changed2[size_t(map2[size_t(j)])] = 1;
+        std::fill_n(reducedChanged2.begin() + from, count, quint8(1));
     };
 
     FDiffList.clear();
@@ -332,6 +341,15 @@ bool TDiff::Solve(std::span<const quint32> keys1, std::span<const quint32> keys2
         FDiffList.push_back({r.Offset1 + s.X, r.Offset2 + s.Y, r.Length1 - s.X, r.Length2 - s.Y});
         FDiffList.push_back({r.Offset1, r.Offset2, s.X, s.Y});
     }
+
+    auto merge = [](std::vector<quint8>& changed, const std::vector<quint8>& reducedChanged) {
+        size_t r = 0;
+        for (quint8& c : changed)
+            if (!c)
+                c = reducedChanged[r++];
+    };
+    merge(changed1, reducedChanged1);
+    merge(changed2, reducedChanged2);
     return true;
 }
 
@@ -344,8 +362,8 @@ TDiff::TSplit TDiff::FindSplit(const quint32* a, qint32 n, const quint32* b, qin
     // Diagonal k holds the points (x, y) with x - y = k, x counting lines of a and y lines of b.
     // fd[k] is the largest x on diagonal k that c edits reach from (0, 0); bd[k] the smallest x
     // that c edits reach back from (n, m). Both buffers hold the diagonals -m - 1 to n + 1.
-    qint32* fd = DiagBufferF.data() + m + 1;
-    qint32* bd = DiagBufferB.data() + m + 1;
+    qint32* fd = DiagBufferF.get() + m + 1;
+    qint32* bd = DiagBufferB.get() + m + 1;
     constexpr qint32 kUnreachedF = -1;
     constexpr qint32 kUnreachedB = std::numeric_limits<qint32>::max();
     const qint32 delta = n - m;

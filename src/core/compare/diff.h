@@ -8,7 +8,7 @@
 // Minimal results. The alignment is minimal (the number of matched lines is the length of a
 // longest common subsequence, so adds + deletes + 2 * modifies = n1 + n2 - 2 * LCS) unless the
 // search becomes too expensive: once the work spent exceeds a budget that grows with the input
-// (about 256 steps per line, at least 64 million steps), the remaining ranges are split at the
+// (32 steps per line of input, at least 64 million steps), the remaining ranges are split at the
 // furthest point a short search reaches instead of at a point of a minimal alignment. Only
 // inputs with very many differences spread over many lines reach the budget (a file against a
 // shuffled copy of itself, for instance); Minimal() tells afterwards whether it was reached.
@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -136,7 +137,7 @@ private:
     std::atomic<bool> FCancelled{false};
     bool FExecuting = false;
     bool FMinimal = true;
-    std::vector<qint32> DiagBufferF, DiagBufferB;
+    std::unique_ptr<qint32[]> DiagBufferF, DiagBufferB; // n1 + n2 + 3 entries each, filled as used
     TDiffStats FDiffStats;
     TCompareRec FLastCompareRec;
     size_t FRunStart = 0; // first row of the trailing run of unpaired ckAdd or ckDelete rows

@@ -3,6 +3,7 @@
 #include <QChar>
 
 #include <array>
+#include <type_traits>
 
 namespace {
 
@@ -129,6 +130,25 @@ quint32 HashLine(QStringView line, TLineHashOptions options, const QLocale& loca
     return Crc32Utf16(Normalize(line, options, locale, UpperCasesAsciiAsAscii(locale), out) ? QStringView(out) : line);
 }
 
+quint32 Crc32AsciiAsUtf16(QLatin1StringView ascii)
+{
+    // Each character is its byte followed by a zero byte.
+    const uchar* p = reinterpret_cast<const uchar*>(ascii.data());
+    qsizetype n = ascii.size();
+    quint32 crc = 0xFFFFFFFFu;
+    for (; n >= 4; n -= 4, p += 4) {
+        const quint32 lo = (quint32(p[0]) | quint32(p[1]) << 16) ^ crc;
+        const quint32 hi = quint32(p[2]) | quint32(p[3]) << 16;
+        crc = kCrc[7][lo & 0xff] ^ kCrc[6][(lo >> 8) & 0xff] ^ kCrc[5][(lo >> 16) & 0xff] ^ kCrc[4][lo >> 24]
+            ^ kCrc[3][hi & 0xff] ^ kCrc[2][(hi >> 8) & 0xff] ^ kCrc[1][(hi >> 16) & 0xff] ^ kCrc[0][hi >> 24];
+    }
+    for (; n > 0; --n, ++p) {
+        crc = kCrc[0][(crc ^ *p) & 0xff] ^ (crc >> 8);
+        crc = kCrc[0][crc & 0xff] ^ (crc >> 8);
+    }
+    return ~crc;
+}
+
 TLineHasher::TLineHasher(TLineHashOptions options, const QLocale& locale)
     : FOptions(options), FLocale(locale), FAsciiUpper(UpperCasesAsciiAsAscii(locale))
 {
@@ -136,22 +156,76 @@ TLineHasher::TLineHasher(TLineHashOptions options, const QLocale& locale)
 
 TDiffLines TLineHasher::Hash(const QStringList& lines)
 {
+    return HashAll(lines);
+}
+
+TDiffLines TLineHasher::Hash(std::span<const QStringView> lines)
+{
+    return HashAll(lines);
+}
+
+template <typename TLines>
+TDiffLines TLineHasher::HashAll(const TLines& lines)
+{
+    const qsizetype count = qsizetype(std::size(lines));
     TDiffLines result;
-    result.Hashes.resize(lines.size());
-    result.Keys.resize(lines.size());
-    QString normal;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        const bool changed = Normalize(line, FOptions, FLocale, FAsciiUpper, normal);
-        const QStringView text = changed ? QStringView(normal) : QStringView(line);
-        const quint32 hash = Crc32Utf16(text);
-        result.Hashes[i] = hash;
-        result.Keys[i] = KeyOf(hash, text, changed ? normal : line);
-    }
+    result.Hashes.resize(count);
+    result.Keys.resize(count);
+    for (qsizetype i = 0; i < count; ++i)
+        HashOne(lines[i], false, result.Hashes[i], result.Keys[i]);
     return result;
 }
 
-quint32 TLineHasher::KeyOf(quint32 hash, QStringView text, const QString& owner)
+void TLineHasher::Append(TDiffLines& side, QStringView line)
+{
+    quint32 hash, key;
+    HashOne(line, false, hash, key);
+    side.Hashes.append(hash);
+    side.Keys.append(key);
+}
+
+void TLineHasher::Append(TDiffLines& side, QUtf8StringView line)
+{
+    quint32 hash, key;
+    const QLatin1StringView bytes(line.data(), line.size());
+    if (QtPrivate::isAscii(bytes)) {
+        if (!FOptions.IgnoreBlanks && !FOptions.IgnoreCase) {
+            hash = Crc32AsciiAsUtf16(bytes);
+            key = KeyOf(hash, bytes, nullptr);
+        } else {
+            FDecoded = bytes;
+            HashOne(FDecoded, true, hash, key);
+        }
+    } else {
+        FDecoded = QString::fromUtf8(line.data(), line.size());
+        HashOne(FDecoded, true, hash, key);
+    }
+    side.Hashes.append(hash);
+    side.Keys.append(key);
+}
+
+// owned: line is FDecoded, which must be copied if kept.
+void TLineHasher::HashOne(QStringView line, bool owned, quint32& hash, quint32& key)
+{
+    const bool changed = Normalize(line, FOptions, FLocale, FAsciiUpper, FNormal);
+    const QStringView text = changed ? QStringView(FNormal) : line;
+    hash = Crc32Utf16(text);
+    key = KeyOf(hash, text, changed ? &FNormal : owned ? &FDecoded : nullptr);
+}
+
+namespace {
+
+inline bool SameText(QStringView a, QStringView b) { return a == b; }
+inline bool SameText(QStringView a, QLatin1StringView b) { return a == b; }
+inline bool SameText(QLatin1StringView a, QStringView b) { return b == a; }
+inline bool SameText(QLatin1StringView a, QLatin1StringView b) { return a == b; }
+
+} // namespace
+
+// The key of text; a new key when no earlier line had the same text. A new text is taken
+// over from owner when given (a scratch string of this object), else referred to where it lies.
+template <typename TView>
+quint32 TLineHasher::KeyOf(quint32 hash, TView text, QString* owner)
 {
     if (2 * (FTexts.size() + 1) > FSlots.size())
         Grow();
@@ -161,10 +235,22 @@ quint32 TLineHasher::KeyOf(quint32 hash, QStringView text, const QString& owner)
         if (s.Key == 0) {
             s.Hash = hash;
             s.Key = quint32(FTexts.size()) + 1;
-            FTexts.push_back(owner);
+            if (owner) {
+                // The string's buffer, and so the text's address, stays put when the vector grows.
+                FOwned.push_back(std::move(*owner));
+                owner->clear();
+                FTexts.push_back({FOwned.back().constData(), FOwned.back().size(), false});
+            } else {
+                FTexts.push_back({text.data(), text.size(), std::is_same_v<TView, QLatin1StringView>});
+            }
             return s.Key - 1;
         }
-        if (s.Hash == hash && FTexts[s.Key - 1] == text)
+        if (s.Hash != hash)
+            continue;
+        const TText& t = FTexts[s.Key - 1];
+        const bool same = t.Ascii ? SameText(QLatin1StringView(static_cast<const char*>(t.Data), t.Size), text)
+                                  : SameText(QStringView(static_cast<const QChar*>(t.Data), t.Size), text);
+        if (same)
             return s.Key - 1;
     }
 }

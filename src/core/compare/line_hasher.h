@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QUtf8StringView>
 
+#include <span>
 #include <vector>
 
 struct TLineHashOptions
@@ -38,31 +40,59 @@ QString NormalizeLine(QStringView line, TLineHashOptions options, const QLocale&
 // Crc32Utf16 of the normalised line. A line of blanks hashes to 0 under IgnoreBlanks.
 quint32 HashLine(QStringView line, TLineHashOptions options, const QLocale& locale = QLocale());
 
+// CRC-32 as Crc32Utf16 of the UTF-16 form of ASCII text (every byte below 0x80).
+quint32 Crc32AsciiAsUtf16(QLatin1StringView ascii);
+
 // Hashes the sides of one comparison. Every side hashed by one object shares the keys: two
-// lines get the same key exactly when their normalised texts are equal. The object keeps one
-// copy of each distinct normalised line (shared with the caller's strings when the options
-// change nothing) until it is destroyed.
+// lines get the same key exactly when their normalised texts are equal, whichever form (UTF-16
+// or UTF-8) they came in; a UTF-8 line gets the hash of its UTF-16 form.
+//
+// The object refers to the caller's text where it can: UTF-16 lines that the options leave as
+// they are, and UTF-8 lines of ASCII characters only. So the lines of every side must stay
+// alive and unchanged until the object is destroyed. It keeps its own copy of each distinct
+// line that it had to decode or normalise.
 class TLineHasher
 {
 public:
     explicit TLineHasher(TLineHashOptions options, const QLocale& locale = QLocale());
 
     TDiffLines Hash(const QStringList& lines);
+    TDiffLines Hash(std::span<const QStringView> lines);
+    // Hashes one more line of a side and appends its hash and key to side, for callers that
+    // produce lines one at a time.
+    void Append(TDiffLines& side, QStringView line);
+    // The same for a line of UTF-8 text, decoded as QString::fromUtf8 decodes it.
+    void Append(TDiffLines& side, QUtf8StringView line);
     // The number of distinct normalised lines seen so far.
     qsizetype DistinctLines() const { return qsizetype(FTexts.size()); }
 
 private:
-    quint32 KeyOf(quint32 hash, QStringView text, const QString& owner);
+    // The normalised text of one key: UTF-16, or ASCII held one byte per character.
+    struct TText
+    {
+        const void* Data;
+        qsizetype Size;
+        bool Ascii;
+    };
+
+    template <typename TLines>
+    TDiffLines HashAll(const TLines& lines);
+    void HashOne(QStringView line, bool owned, quint32& hash, quint32& key);
+    template <typename TView>
+    quint32 KeyOf(quint32 hash, TView text, QString* owner);
     void Grow();
 
     TLineHashOptions FOptions;
     QLocale FLocale;
     bool FAsciiUpper; // the locale upper-cases ASCII letters as ASCII does
+    QString FDecoded; // scratch for a decoded line
+    QString FNormal;  // scratch for a normalised line
     struct TSlot
     {
         quint32 Hash = 0;
         quint32 Key = 0; // key + 1; 0 marks an empty slot
     };
     std::vector<TSlot> FSlots;
-    std::vector<QString> FTexts; // normalised text of each key
+    std::vector<TText> FTexts;   // normalised text of each key
+    std::vector<QString> FOwned; // the texts decoded or normalised here
 };
