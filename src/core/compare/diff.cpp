@@ -309,8 +309,8 @@ bool TDiff::Solve(std::span<const quint32> keys1, std::span<const quint32> keys2
     while (!FDiffList.empty()) {
         TRange r = FDiffList.back();
         FDiffList.pop_back();
-        r.Length1 = std::clamp(r.Length1, 0, r1 - r.Offset1);
-        r.Length2 = std::clamp(r.Length2, 0, r2 - r.Offset2);
+        r.Length1 = std::max(0, std::min(r.Length1, r1 - r.Offset1));
+        r.Length2 = std::max(0, std::min(r.Length2, r2 - r.Offset2));
 
         const qint64 before = qint64(r.Length1) + r.Length2;
         while (r.Length1 > 0 && r.Length2 > 0 && a[r.Offset1] == b[r.Offset2]) {
@@ -321,6 +321,8 @@ bool TDiff::Solve(std::span<const quint32> keys1, std::span<const quint32> keys2
             --r.Length1, --r.Length2;
         }
         FWork += before - r.Length1 - r.Length2;
+        if (FWork >= FNextPoll && !Poll())
+            return false;
 
         if (r.Length1 == 0 || r.Length2 == 0 || (r.Length1 == 1 && r.Length2 == 1)) {
             mark1(r.Offset1, r.Length1);
@@ -500,7 +502,7 @@ void TDiff::AppendRows(qint32 offset1, qint32 count, TChangeKind kind)
     for (qint32 c = 0; c < count; ++c) {
         switch (kind) {
         case ckNone:
-        case ckModify:
+        case ckModify: // modified rows only arise from pairing
             appendUnchanged();
             break;
         case ckAdd: {

@@ -192,11 +192,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("maxLength");
         QTest::addColumn<int>("alphabet");
         QTest::addColumn<int>("edits"); // 0: two unrelated sequences
-        QTest::newRow("short sequences of two letters") << 4000 << 12 << 2 << 0;
-        QTest::newRow("sequences of three letters") << 3000 << 40 << 3 << 0;
-        QTest::newRow("sequences of many letters") << 500 << 120 << 12 << 0;
-        QTest::newRow("long sequences of few letters") << 60 << 600 << 4 << 0;
-        QTest::newRow("long sequences with a few edits") << 300 << 800 << 30 << 8;
+        QTest::addColumn<bool>("spread"); // lines as large values, like real hashes
+        QTest::newRow("short sequences of two letters") << 4000 << 12 << 2 << 0 << false;
+        QTest::newRow("sequences of three letters") << 3000 << 40 << 3 << 0 << false;
+        QTest::newRow("sequences of three letters with hash-like values") << 1000 << 40 << 3 << 0 << true;
+        QTest::newRow("sequences of many letters") << 500 << 120 << 12 << 0 << false;
+        QTest::newRow("long sequences of few letters") << 60 << 600 << 4 << 0 << false;
+        QTest::newRow("long sequences with a few edits") << 300 << 800 << 30 << 8 << false;
     }
     void RandomSequencesAlignMinimally()
     {
@@ -204,12 +206,19 @@ private Q_SLOTS:
         QFETCH(int, maxLength);
         QFETCH(int, alphabet);
         QFETCH(int, edits);
+        QFETCH(bool, spread);
         QRandomGenerator rng(8507);
         TDiff diff;
+        const auto spreadOut = [&](QList<quint32> list) {
+            if (spread)
+                for (quint32& v : list)
+                    v *= 0x9E3779B1u;
+            return list;
+        };
         for (int p = 0; p < pairs; ++p) {
-            const QList<quint32> a = RandomLines(rng, rng.bounded(maxLength + 1), alphabet);
-            const QList<quint32> b =
-                edits > 0 ? Edited(rng, a, rng.bounded(edits + 1), alphabet) : RandomLines(rng, rng.bounded(maxLength + 1), alphabet);
+            const QList<quint32> a = spreadOut(RandomLines(rng, rng.bounded(maxLength + 1), alphabet));
+            const QList<quint32> b = spreadOut(edits > 0 ? Edited(rng, a, rng.bounded(edits + 1), alphabet)
+                                                         : RandomLines(rng, rng.bounded(maxLength + 1), alphabet));
             QVERIFY(diff.Execute(a, b));
             const QString fault = CheckRows(diff, a, b);
             if (!fault.isEmpty())
@@ -392,6 +401,52 @@ private Q_SLOTS:
         const TDiffLines side2 = hasher.Hash({line2});
         QCOMPARE(side1.Keys[0] == side2.Keys[0], equal);
         QCOMPARE(side1.Hashes[0], HashLine(line1, options, loc));
+    }
+
+    void Utf8LinesHashLikeTheirUtf16Form_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("ignoreBlanks");
+        QTest::addColumn<bool>("ignoreCase");
+        QTest::addColumn<bool>("utf8First");
+        QTest::newRow("an ASCII line") << QByteArray("int main(void)") << false << false << true;
+        QTest::newRow("an ASCII line seen first in UTF-16") << QByteArray("int main(void)") << false << false << false;
+        QTest::newRow("an empty line") << QByteArray() << false << false << true;
+        QTest::newRow("a line beyond ASCII") << QByteArray("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80") << false << false << true;
+        QTest::newRow("a line beyond ASCII seen first in UTF-16")
+            << QByteArray("caf\xc3\xa9 \xe2\x82\xac") << false << false << false;
+        QTest::newRow("a line with bytes that are not UTF-8") << QByteArray("a\xff\xfe b\xc3") << false << false << true;
+        QTest::newRow("an ASCII line under both options") << QByteArray(" Int  Main ") << true << true << true;
+        QTest::newRow("a line beyond ASCII under both options")
+            << QByteArray("\xc3\xa9t\xc3\xa9 \xc2\xa0x") << true << true << false;
+    }
+    void Utf8LinesHashLikeTheirUtf16Form()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, ignoreBlanks);
+        QFETCH(bool, ignoreCase);
+        QFETCH(bool, utf8First);
+        TLineHashOptions options;
+        options.IgnoreBlanks = ignoreBlanks;
+        options.IgnoreCase = ignoreCase;
+        const QLocale en(QStringLiteral("en_US"));
+        const QString utf16 = QString::fromUtf8(bytes);
+        TLineHasher hasher(options, en);
+        TDiffLines fromUtf8, fromUtf16;
+        for (int round = 0; round < 2; ++round) {
+            if (utf8First == (round == 0))
+                hasher.Append(fromUtf8, QUtf8StringView(bytes.constData(), bytes.size()));
+            else
+                hasher.Append(fromUtf16, QStringView(utf16));
+        }
+        QCOMPARE(fromUtf8.Hashes, fromUtf16.Hashes);
+        QCOMPARE(fromUtf8.Hashes[0], HashLine(utf16, options, en));
+        QCOMPARE(fromUtf8.Keys, fromUtf16.Keys);
+        QCOMPARE(hasher.DistinctLines(), 1);
+        // A different line stays apart from both forms.
+        TDiffLines other;
+        hasher.Append(other, QUtf8StringView("something else"));
+        QVERIFY(other.Keys[0] != fromUtf8.Keys[0]);
     }
 
     void BlankLineHashesLikeAnEmptyLine()
