@@ -1,8 +1,10 @@
 // Compares two UTF-8 text files line by line as the compare window does: reads both, splits
-// them into lines, hashes the lines (the hash of each line's UTF-16 form, computed from the
-// UTF-8 bytes) and aligns them with the diff engine. Prints the time all
+// them into lines, hashes the lines and aligns them with the diff engine. Prints the time all
 // of that took and the counts of the result on one line of key=value pairs.
-// Usage: bench_diff FILE1 FILE2
+// By default the lines are hashed straight from the file's UTF-8 bytes (the hash of each line's
+// UTF-16 form, without building it); with --utf16 each file is first decoded into one QString,
+// as a caller holding the texts as Qt strings would.
+// Usage: bench_diff [--utf16] FILE1 FILE2
 #include "core/compare/diff.h"
 #include "core/compare/line_hasher.h"
 
@@ -19,10 +21,11 @@ namespace {
 struct TSide
 {
     QFile File;
+    QString Text; // with --utf16
     TDiffLines Lines;
 };
 
-bool Load(const char* path, TLineHasher& hasher, TSide& side)
+bool Load(const char* path, bool utf16, TLineHasher& hasher, TSide& side)
 {
     side.File.setFileName(QString::fromLocal8Bit(path));
     if (!side.File.open(QIODevice::ReadOnly))
@@ -40,6 +43,18 @@ bool Load(const char* path, TLineHasher& hasher, TSide& side)
     side.Lines.Hashes.reserve(lines);
     side.Lines.Keys.reserve(lines);
     // A final line break ends the last line; it does not start another.
+    if (utf16) {
+        side.Text = QString::fromUtf8(text, size);
+        const QStringView all(side.Text);
+        for (qsizetype start = 0; start < all.size();) {
+            qsizetype end = all.indexOf(QLatin1Char('\n'), start);
+            if (end < 0)
+                end = all.size();
+            hasher.Append(side.Lines, all.mid(start, end - start));
+            start = end + 1;
+        }
+        return true;
+    }
     for (const char* p = text; p < text + size;) {
         const char* end = static_cast<const char*>(std::memchr(p, '\n', size_t(text + size - p)));
         if (!end)
@@ -54,15 +69,18 @@ bool Load(const char* path, TLineHasher& hasher, TSide& side)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: bench_diff FILE1 FILE2\n");
+    const bool utf16 = argc == 4 && std::strcmp(argv[1], "--utf16") == 0;
+    if (argc != 3 && !utf16) {
+        std::fprintf(stderr, "usage: bench_diff [--utf16] FILE1 FILE2\n");
         return 2;
     }
+    const char* file1 = argv[argc - 2];
+    const char* file2 = argv[argc - 1];
     QElapsedTimer timer;
     timer.start();
     TLineHasher hasher({});
     TSide side1, side2;
-    if (!Load(argv[1], hasher, side1) || !Load(argv[2], hasher, side2)) {
+    if (!Load(file1, utf16, hasher, side1) || !Load(file2, utf16, hasher, side2)) {
         std::fprintf(stderr, "bench_diff: cannot read the files\n");
         return 2;
     }

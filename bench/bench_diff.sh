@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The diff engine against GNU diff on the same files in the same run:
-#   diff-1pct   diff-a.txt against diff-b.txt (200,000 lines, 1 % changed), also against diff --minimal
-#   shuffled    shuf-a.txt against shuf-b.txt (20 MB against a shuffled copy of itself)
+#   diff-1pct        diff-a.txt against diff-b.txt (200,000 lines, 1 % changed), also against diff --minimal
+#   diff-1pct-utf16  the same, with both files first decoded into Qt strings (bench_diff --utf16)
+#   shuffled         shuf-a.txt against shuf-b.txt (20 MB against a shuffled copy of itself)
 # Quillory's time is the one bench_diff prints (reading, splitting, hashing and aligning both files);
 # diff's time is its whole run, output written to a file. Each tool runs QUILL_BENCH_RUNS times
 # (default 3), taking turns, and the median counts. Peak memory is /usr/bin/time's maximum resident size.
@@ -24,9 +25,9 @@ done
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 now() { date +%s%N; }
 
-# ours A B: one run of bench_diff; appends its time to $tmp/q.s and keeps its last output and peak.
+# ours A B [--utf16]: one run of bench_diff; appends its time to $tmp/q.s and keeps its last output and peak.
 ours() {
-  /usr/bin/time -f %M -o "$tmp/q.rss" "$prog" "$1" "$2" > "$tmp/q.out"
+  /usr/bin/time -f %M -o "$tmp/q.rss" "$prog" ${3:+"$3"} "$1" "$2" > "$tmp/q.out"
   sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' "$tmp/q.out" >> "$tmp/q.s"
 }
 
@@ -63,6 +64,13 @@ for _ in $(seq "$runs"); do
 done
 report diff-1pct diff diff
 report diff-1pct-minimal diff_minimal "diff --minimal"
+
+rm -f "$tmp"/*.s
+for _ in $(seq "$runs"); do
+  ours "$a" "$b" --utf16
+  tool diff "$a" "$b"
+done
+report diff-1pct-utf16 diff diff
 
 a="$data/shuf-a.txt" b="$data/shuf-b.txt"
 rm -f "$tmp"/*.s
