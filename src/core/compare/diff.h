@@ -7,11 +7,13 @@
 //
 // Minimal results. The alignment is minimal (the number of matched lines is the length of a
 // longest common subsequence, so adds + deletes + 2 * modifies = n1 + n2 - 2 * LCS) unless the
-// search becomes too expensive: once the work spent exceeds a budget that grows with the input
-// (32 steps per line of input, at least 64 million steps), the remaining ranges are split at the
-// furthest point a short search reaches instead of at a point of a minimal alignment. Only
-// inputs with very many differences spread over many lines reach the budget (a file against a
-// shuffled copy of itself, for instance); Minimal() tells afterwards whether it was reached.
+// search becomes too expensive. Lines found on one side only are set aside before the search,
+// which then costs about the square of the number of differences among the remaining lines.
+// Once that work exceeds a budget (32 steps per line of input, at least 64 million steps, which
+// covers some 8,000 such differences), the remaining ranges are split at the furthest point a
+// short search reaches instead of at a point of a minimal alignment; the rows are still a valid
+// alignment. A file against a shuffled copy of itself goes that way. Minimal() tells afterwards
+// whether the budget was reached.
 //
 // What it does not do: it does not read files, split or normalise text, or look inside lines;
 // it is not thread-safe (only Cancel may be called from another thread); it does not run
