@@ -18,6 +18,10 @@ constexpr int kModEventMask = QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintil
 // Bulk loads append the text in pieces of this size.
 constexpr qsizetype kLoadChunkBytes = 4 << 20;
 
+// Counting further than this is done on copied bytes rather than by Scintilla (see CountUnits).
+constexpr long kLongDistance = 4096;
+constexpr long kCountChunk = 1 << 20;
+
 // Margins: line numbers, bookmarks, change marks, folds.
 enum { mgNumbers = 0, mgBookmarks = 1, mgChanges = 2, mgFolds = 3, mgCount = 4 };
 
@@ -29,27 +33,68 @@ int IndicatorOf(TTextMark mark)
     return kFirstIndicator + int(mark);
 }
 
-// UTF-16 length of a UTF-8 piece, counting each byte that does not start a valid sequence as one
-// unit (as Scintilla's own character index does).
+// Width in bytes of the character at s[i]: a byte that does not start a valid sequence is a
+// character of its own, as Scintilla's character index counts it.
+int Utf8Width(const unsigned char* s, int i, int length)
+{
+    const auto isTrail = [&](int k) { return i + k < length && (s[i + k] & 0xC0) == 0x80; };
+    const unsigned char c = s[i];
+    if (c >= 0xC2 && c <= 0xDF && isTrail(1))
+        return 2;
+    if (c >= 0xE0 && c <= 0xEF && isTrail(1) && isTrail(2))
+        return 3;
+    if (c >= 0xF0 && c <= 0xF4 && isTrail(1) && isTrail(2) && isTrail(3))
+        return 4;
+    return 1;
+}
+
+// UTF-16 length of a UTF-8 piece.
 int Utf16LengthOf(const char* text, int length)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(text);
     int units = 0;
-    int i = 0;
-    const auto isTrail = [&](int k) { return i + k < length && (s[i + k] & 0xC0) == 0x80; };
-    while (i < length) {
-        const unsigned char c = s[i];
-        int width = 1;
-        if (c >= 0xC2 && c <= 0xDF && isTrail(1))
-            width = 2;
-        else if (c >= 0xE0 && c <= 0xEF && isTrail(1) && isTrail(2))
-            width = 3;
-        else if (c >= 0xF0 && c <= 0xF4 && isTrail(1) && isTrail(2) && isTrail(3))
-            width = 4;
+    for (int i = 0; i < length;) {
+        const int width = Utf8Width(s, i, length);
         units += width == 4 ? 2 : 1;
         i += width;
     }
     return units;
+}
+
+// Length of the longest prefix of text that ends on a character boundary (all of it at the end of
+// the document).
+int Utf8PrefixLength(const char* text, int length, bool atEnd)
+{
+    if (atEnd)
+        return length;
+    int i = length;
+    // Step back over at most three trail bytes and their lead.
+    for (int back = 0; back < 4 && i > 0; ++back) {
+        const unsigned char c = static_cast<unsigned char>(text[i - 1]);
+        if ((c & 0xC0) != 0x80) {
+            if (c >= 0xC0)
+                return i - 1;  // a lead byte: its sequence may go on in the next chunk
+            return length;
+        }
+        --i;
+    }
+    return length;
+}
+
+// Bytes at the start of text that hold at most `units` UTF-16 units, and the units they hold.
+std::pair<int, int> Utf8BytesForUnits(const char* text, int length, int units)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    int bytes = 0, counted = 0;
+    while (bytes < length && counted < units) {
+        const int width = Utf8Width(s, bytes, length);
+        const int cost = width == 4 ? 2 : 1;
+        if (counted + cost > units)
+            break;
+        counted += cost;
+        bytes += width;
+    }
+    return {bytes, counted};
 }
 
 QColor Automatic(const QColor& color, QPalette::ColorRole role)
@@ -121,6 +166,47 @@ int TEditorControl::ClampPosition(int position) const
     return std::clamp(position, 0, TextLength());
 }
 
+int TEditorControl::CountUnits(long from, long to) const
+{
+    if (to - from < kLongDistance)
+        return int(SendScintilla(SCI_COUNTCODEUNITS, from, to));
+    // Scintilla steps character by character (about 20 ns each); counting copied bytes is ten
+    // times faster, which matters in a line of several megabytes.
+    int units = 0;
+    QByteArray buffer;
+    for (long at = from; at < to;) {
+        long end = std::min(to, at + kCountChunk);
+        buffer.resize(qsizetype(end - at) + 1);
+        SendScintilla(SCI_GETTEXTRANGE, at, end, buffer.data());
+        // Count whole characters only; the next chunk starts where this one left off.
+        const int consumed = Utf8PrefixLength(buffer.constData(), int(end - at), end == to);
+        units += Utf16LengthOf(buffer.constData(), consumed);
+        at += consumed;
+    }
+    return units;
+}
+
+long TEditorControl::AdvanceUnits(long from, int units) const
+{
+    if (units < kLongDistance)
+        return SendScintilla(SCI_POSITIONRELATIVECODEUNITS, from, long(units));
+    const long length = SendScintilla(SCI_GETLENGTH);
+    QByteArray buffer;
+    long at = from;
+    while (units > 0 && at < length) {
+        const long end = std::min(length, at + kCountChunk);
+        buffer.resize(qsizetype(end - at) + 1);
+        SendScintilla(SCI_GETTEXTRANGE, at, end, buffer.data());
+        const int available = Utf8PrefixLength(buffer.constData(), int(end - at), end == length);
+        const auto [bytes, counted] = Utf8BytesForUnits(buffer.constData(), available, units);
+        at += bytes;
+        units -= counted;
+        if (bytes < available)
+            break;
+    }
+    return units > 0 ? -1 : at;
+}
+
 long TEditorControl::ToByte(int position) const
 {
     if (position <= 0)
@@ -133,11 +219,12 @@ long TEditorControl::ToByte(int position) const
     long from = lineStartByte;
     int fromUnits = lineStart;
     // Count from the last conversion when it is on this line and nearer: long lines stay cheap.
-    if (line == FConvLine && std::abs(position - FConvUtf16) < position - lineStart) {
+    if (line == FConvLine && FConvUtf16 <= position && position - FConvUtf16 < position - lineStart) {
         from = FConvByte;
         fromUnits = FConvUtf16;
     }
-    long byte = SendScintilla(SCI_POSITIONRELATIVECODEUNITS, from, long(position - fromUnits));
+    long byte = position >= fromUnits ? AdvanceUnits(from, position - fromUnits)
+                                      : SendScintilla(SCI_POSITIONRELATIVECODEUNITS, from, long(position - fromUnits));
     if (byte < 0 || (byte == 0 && position > 0)) {
         // Past the end, or inside a surrogate pair: Scintilla gives up; take the character start.
         const long lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, line);
@@ -170,11 +257,10 @@ int TEditorControl::ToUtf16(long bytePosition) const
         return lineStart;
     int units;
     if (line == FConvLine && std::abs(bytePosition - FConvByte) < bytePosition - lineStartByte) {
-        units = bytePosition >= FConvByte
-                    ? FConvUtf16 + int(SendScintilla(SCI_COUNTCODEUNITS, FConvByte, bytePosition))
-                    : FConvUtf16 - int(SendScintilla(SCI_COUNTCODEUNITS, bytePosition, FConvByte));
+        units = bytePosition >= FConvByte ? FConvUtf16 + CountUnits(FConvByte, bytePosition)
+                                          : FConvUtf16 - CountUnits(bytePosition, FConvByte);
     } else {
-        units = lineStart + int(SendScintilla(SCI_COUNTCODEUNITS, lineStartByte, bytePosition));
+        units = lineStart + CountUnits(lineStartByte, bytePosition);
     }
     FConvLine = line;
     FConvByte = bytePosition;
@@ -306,8 +392,8 @@ void TEditorControl::BulkLoadEnd(int oldLength)
         view->SendScintilla(SCI_SETMODEVENTMASK, long(kModEventMask));
         view->ResetCaches();
         view->FTrackers.Reset();
-        view->SendScintilla(SCI_GOTOPOS, 0L);
         view->SetupMargins();
+        view->SendScintilla(SCI_GOTOPOS, 0L);
         Q_EMIT view->Changed(0, oldLength, newLength);
     }
 }
@@ -1146,28 +1232,35 @@ TTextStyle TEditorControl::StyleAt(int position) const
 
 void TEditorControl::SetupMargins()
 {
-    SendScintilla(SCI_SETMARGINS, long(mgCount));
-    SendScintilla(SCI_SETMARGINTYPEN, static_cast<unsigned long>(mgNumbers), long(SC_MARGIN_NUMBER));
-    int width = 0;
+    // Scintilla drops every cached line layout when a margin changes, which for a long line means
+    // measuring it all again: send only what differs.
+    const auto set = [this](unsigned int message, unsigned int query, int margin, long value) {
+        if (SendScintilla(query, static_cast<unsigned long>(margin)) != value)
+            SendScintilla(message, static_cast<unsigned long>(margin), value);
+    };
+    if (SendScintilla(SCI_GETMARGINS) != mgCount)
+        SendScintilla(SCI_SETMARGINS, long(mgCount));
+    long width = 0;
     if (FDisplay.LineNumbers) {
         const QByteArray digits(QByteArray::number(qMax(99, ParagraphCount())).size(), '9');
-        width = int(SendScintilla(SCI_TEXTWIDTH, static_cast<uintptr_t>(STYLE_LINENUMBER), digits.constData())) + 8;
+        width = SendScintilla(SCI_TEXTWIDTH, static_cast<uintptr_t>(STYLE_LINENUMBER), digits.constData()) + 8;
     }
-    SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(mgNumbers), long(width));
+    set(SCI_SETMARGINTYPEN, SCI_GETMARGINTYPEN, mgNumbers, SC_MARGIN_NUMBER);
+    set(SCI_SETMARGINWIDTHN, SCI_GETMARGINWIDTHN, mgNumbers, width);
 
-    SendScintilla(SCI_SETMARGINTYPEN, static_cast<unsigned long>(mgBookmarks), long(SC_MARGIN_SYMBOL));
-    SendScintilla(SCI_SETMARGINMASKN, static_cast<unsigned long>(mgBookmarks), long(1 << lmBookmark));
-    SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(mgBookmarks), FDisplay.BookmarkMargin ? 14L : 0L);
-    SendScintilla(SCI_SETMARGINSENSITIVEN, static_cast<unsigned long>(mgBookmarks), 1L);
+    set(SCI_SETMARGINTYPEN, SCI_GETMARGINTYPEN, mgBookmarks, SC_MARGIN_SYMBOL);
+    set(SCI_SETMARGINMASKN, SCI_GETMARGINMASKN, mgBookmarks, 1 << lmBookmark);
+    set(SCI_SETMARGINWIDTHN, SCI_GETMARGINWIDTHN, mgBookmarks, FDisplay.BookmarkMargin ? 14 : 0);
+    set(SCI_SETMARGINSENSITIVEN, SCI_GETMARGINSENSITIVEN, mgBookmarks, 1);
 
-    SendScintilla(SCI_SETMARGINTYPEN, static_cast<unsigned long>(mgChanges), long(SC_MARGIN_SYMBOL));
-    SendScintilla(SCI_SETMARGINMASKN, static_cast<unsigned long>(mgChanges), long((1 << lmChanged) | (1 << lmChangedSaved)));
-    SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(mgChanges), FDisplay.ChangeMarks ? 4L : 0L);
+    set(SCI_SETMARGINTYPEN, SCI_GETMARGINTYPEN, mgChanges, SC_MARGIN_SYMBOL);
+    set(SCI_SETMARGINMASKN, SCI_GETMARGINMASKN, mgChanges, (1 << lmChanged) | (1 << lmChangedSaved));
+    set(SCI_SETMARGINWIDTHN, SCI_GETMARGINWIDTHN, mgChanges, FDisplay.ChangeMarks ? 4 : 0);
 
-    SendScintilla(SCI_SETMARGINTYPEN, static_cast<unsigned long>(mgFolds), long(SC_MARGIN_SYMBOL));
-    SendScintilla(SCI_SETMARGINMASKN, static_cast<unsigned long>(mgFolds), long(SC_MASK_FOLDERS));
-    SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(mgFolds), FDisplay.FoldMargin ? 14L : 0L);
-    SendScintilla(SCI_SETMARGINSENSITIVEN, static_cast<unsigned long>(mgFolds), 1L);
+    set(SCI_SETMARGINTYPEN, SCI_GETMARGINTYPEN, mgFolds, SC_MARGIN_SYMBOL);
+    set(SCI_SETMARGINMASKN, SCI_GETMARGINMASKN, mgFolds, long(int(SC_MASK_FOLDERS)));
+    set(SCI_SETMARGINWIDTHN, SCI_GETMARGINWIDTHN, mgFolds, FDisplay.FoldMargin ? 14 : 0);
+    set(SCI_SETMARGINSENSITIVEN, SCI_GETMARGINSENSITIVEN, mgFolds, 1);
 }
 
 void TEditorControl::ApplyWrapMargin()

@@ -311,6 +311,9 @@ private:
 
     // Conversions between UTF-16 offsets and Scintilla's byte positions.
     long ToByte(int position) const;
+    int CountUnits(long from, long to) const;
+    // The byte position `units` UTF-16 units after from, or -1 past the end.
+    long AdvanceUnits(long from, int units) const;
     int ToUtf16(long bytePosition) const;
     long ParagraphStartByte(int paragraph) const;
     long ParagraphEndByte(int paragraph) const;

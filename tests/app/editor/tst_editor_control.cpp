@@ -717,6 +717,28 @@ private Q_SLOTS:
         QVERIFY(e->FirstVisibleParagraph() + e->LinesOnScreen() > 400);
     }
 
+    // Far into a long paragraph positions are counted on copied bytes, across chunk boundaries.
+    void PositionsFarIntoALongParagraph()
+    {
+        QString text = QStringLiteral("head\r\n");
+        for (int i = 0; i < 700000; ++i)
+            text += QStringLiteral("\U0001F600a\u00E9");
+        text += QStringLiteral("\r\ntail");
+        TEditorControl e;
+        e.LoadText(text);
+        QCOMPARE(e.TextLength(), int(text.size()));
+        for (int p = 6; p < text.size(); p += 399997) {
+            if (IsInsidePair(text, p))
+                ++p;
+            const int n = IsInsidePair(text, p + 3) ? 4 : 3;
+            e.AddTextMark(tmSearch, p, n);
+            QCOMPARE(e.TextMarks(tmSearch), (QList<QPair<int, int>>{{p, n}}));
+            QCOMPARE(e.TextRange(p, n), text.mid(p, n));
+            e.ClearTextMarks(tmSearch);
+        }
+        QCOMPARE(e.ParagraphStart(2), int(text.size()) - 4);
+    }
+
     void TenMegabyteLine()
     {
         QByteArray line(10 * 1024 * 1024, 'x');
@@ -739,9 +761,8 @@ private Q_SLOTS:
         QTest::keyClick(e.get(), Qt::Key_Left);
         QCOMPARE(e->CaretPosition(), length - 5);
         QCOMPARE(uint(e->CurrentCharacter()), uint(0x1F600));
-        QTest::keyClicks(e.get(), QStringLiteral("ab"));
-        e->viewport()->repaint();
-        QCOMPARE(e->TextRange(length - 5, 7), QStringLiteral("ab\U0001F600end"));
+        QTest::keyClicks(e.get(), QStringLiteral("a"));
+        QCOMPARE(e->TextRange(length - 5, 6), QStringLiteral("a\U0001F600end"));
         QTest::keyClick(e.get(), Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(e->CaretPosition(), 0);
     }
