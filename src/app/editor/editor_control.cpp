@@ -10,10 +10,11 @@ namespace {
 
 constexpr int kUtf16Index = QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16;
 
-// Only the notifications the control turns into events; everything else costs time on every edit.
-constexpr int kModEventMask = QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT
-                              | QsciScintillaBase::SC_MOD_BEFOREINSERT
-                              | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+// Only the announcements before a change. The widget library answers the notifications after a
+// change by counting characters from the start of the document for its accessibility events
+// (0.4 s per keystroke in the middle of 100 MB), so the control completes each change itself when
+// the next one is announced or the edit returns (FlushChanges).
+constexpr int kModEventMask = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
 
 // Bulk loads append the text in pieces of this size.
 constexpr qsizetype kLoadChunkBytes = 4 << 20;
@@ -104,12 +105,22 @@ QColor Automatic(const QColor& color, QPalette::ColorRole role)
 
 } // namespace
 
-// State of one Scintilla document that every view on it must agree on: the style numbers.
+// A change Scintilla announced and has (or is about to have) made, not yet passed on.
+struct TEditorControl::TPendingChange {
+    quint64 Serial = 0;
+    bool Active = false;
+    bool Insert = false;
+    long Byte = 0;
+    long ByteLength = 0;
+    int Start = 0;
+    int Removed = 0;
+};
+
+// State of one Scintilla document that every view on it must agree on.
 struct TEditorControl::TSharedDocument {
     TStyleAllocator Styles;
     QList<QPointer<TEditorControl>> Views;
-    // The change after which the character index was last rebuilt (see RebuildCharacterIndex).
-    quint64 RebuiltAfter = 0;
+    TPendingChange Pending;
 };
 
 TEditorControl::TEditorControl(QWidget* parent) : QsciScintillaBase(parent)
@@ -134,12 +145,16 @@ TEditorControl::TEditorControl(QWidget* parent) : QsciScintillaBase(parent)
     SetDelimiters(QStringLiteral("!\"#$%&'()*+,-./:;<=>?@[\\]^`{|}~"));
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char* text, int length, int linesAdded, int, int, int, int, int) {
-                OnModified(position, type, text, length, linesAdded);
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                OnModified(position, type, length);
             });
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TEditorControl::OnUpdateUi);
-    connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this] { Q_EMIT ModifiedChanged(true); });
+    connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this] {
+        FlushChanges();
+        Q_EMIT ModifiedChanged(true);
+    });
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this, [this] {
+        FlushChanges();
         if (!FForcedModified)
             Q_EMIT ModifiedChanged(false);
     });
@@ -209,6 +224,7 @@ long TEditorControl::AdvanceUnits(long from, int units) const
 
 long TEditorControl::ToByte(int position) const
 {
+    const_cast<TEditorControl*>(this)->FlushChanges();
     if (position <= 0)
         return 0;
     const long line = SendScintilla(SCI_LINEFROMINDEXPOSITION, long(position), long(kUtf16Index));
@@ -248,6 +264,7 @@ long TEditorControl::ToByte(int position) const
 
 int TEditorControl::ToUtf16(long bytePosition) const
 {
+    const_cast<TEditorControl*>(this)->FlushChanges();
     if (bytePosition <= 0)
         return 0;
     const long line = SendScintilla(SCI_LINEFROMPOSITION, bytePosition);
@@ -304,6 +321,7 @@ QString TEditorControl::Paragraph(int index) const
 
 QStringView TEditorControl::ParagraphText(int index) const
 {
+    const_cast<TEditorControl*>(this)->FlushChanges();
     for (const auto& [cached, text] : FParagraphCache) {
         if (cached == index && index >= 0)
             return text;
@@ -366,10 +384,12 @@ void TEditorControl::SetText(const QString& text)
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), const_cast<char*>(utf8.constData()));
     SendScintilla(SCI_ENDUNDOACTION);
     SendScintilla(SCI_GOTOPOS, 0L);
+    FlushChanges();
 }
 
 void TEditorControl::BulkLoadBegin()
 {
+    FlushChanges();
     // Every view on the document would otherwise hear about each chunk.
     for (const auto& view : FShared->Views) {
         if (view)
@@ -392,6 +412,7 @@ void TEditorControl::BulkLoadEnd(int oldLength)
         view->SendScintilla(SCI_SETMODEVENTMASK, long(kModEventMask));
         view->ResetCaches();
         view->FTrackers.Reset();
+        view->FParagraphCountShown = view->ParagraphCount();
         view->SetupMargins();
         view->SendScintilla(SCI_GOTOPOS, 0L);
         Q_EMIT view->Changed(0, oldLength, newLength);
@@ -485,6 +506,7 @@ void TEditorControl::ReplaceSelection(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
     SendScintilla(SCI_REPLACESEL, 0UL, utf8.constData());
+    FlushChanges();
 }
 
 void TEditorControl::SelectAll()
@@ -675,6 +697,7 @@ void TEditorControl::InsertAtCaret(const QString& text)
     const QByteArray utf8 = text.toUtf8();
     SendScintilla(SCI_INSERTTEXT, static_cast<uintptr_t>(caret), utf8.constData());
     SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(caret + utf8.size()));
+    FlushChanges();
 }
 
 void TEditorControl::ReplaceRange(int start, int length, const QString& text)
@@ -685,16 +708,19 @@ void TEditorControl::ReplaceRange(int start, int length, const QString& text)
     const QByteArray utf8 = text.toUtf8();
     SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
     SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), const_cast<char*>(utf8.constData()));
+    FlushChanges();
 }
 
 void TEditorControl::Undo()
 {
     SendScintilla(SCI_UNDO);
+    FlushChanges();
 }
 
 void TEditorControl::Redo()
 {
     SendScintilla(SCI_REDO);
+    FlushChanges();
 }
 
 bool TEditorControl::CanUndo() const
@@ -828,6 +854,7 @@ void TEditorControl::RemoveTracker(int id)
 
 int TEditorControl::TrackerPosition(int id) const
 {
+    const_cast<TEditorControl*>(this)->FlushChanges();
     const int position = FTrackers.Position(id);
     return position < 0 ? -1 : qMin(position, TextLength());
 }
@@ -839,47 +866,61 @@ void TEditorControl::SetTrackerPosition(int id, int position)
 
 // ---- change notifications ----------------------------------------------------------------------
 
-void TEditorControl::OnModified(int position, int type, const char* text, int length, int linesAdded)
+void TEditorControl::OnModified(int position, int type, int length)
 {
-    if (type & SC_MOD_BEFOREINSERT)
-        Q_EMIT BeforeChange(ToUtf16(position), 0);
-    if (type & SC_MOD_BEFOREDELETE) {
-        FPendingDeleteStart = ToUtf16(position);
-        FPendingDeleteLength = ToUtf16(position + length) - FPendingDeleteStart;
-        Q_EMIT BeforeChange(FPendingDeleteStart, FPendingDeleteLength);
-    }
-    if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) {
-        ++FChangeSerial;
-        ResetCaches();
-        // Scintilla's character index miscounts when a CR and an LF come together into one line
-        // break; the first view to hear of it rebuilds the index for all.
-        if ((JoinsLineBreak(position) || ((type & SC_MOD_INSERTTEXT) && JoinsLineBreak(position + length)))
-            && FShared->RebuiltAfter != FChangeSerial) {
-            RebuildCharacterIndex();
-            FShared->RebuiltAfter = FChangeSerial;
-        }
-        if (FTrackChanges)
-            MarkChangedLines(position, linesAdded);
-        if (FDisplay.LineNumbers && linesAdded != 0)
-            SetupMargins();
-    }
-    if (type & SC_MOD_INSERTTEXT) {
+    if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
+        return;
+    ++FChangeSerial;
+    TPendingChange& pending = FShared->Pending;
+    // Every view of the document hears of the change; the first one records it for all.
+    if (!(pending.Active && pending.Serial == FChangeSerial)) {
+        FlushChanges();
+        const bool insert = (type & SC_MOD_BEFOREINSERT) != 0;
         const int start = ToUtf16(position);
-        const int inserted = ToUtf16(position + length) - start;
-        FTrackers.Inserted(start, inserted);
-        Q_EMIT Changed(start, 0, inserted);
+        const int removed = insert ? 0 : ToUtf16(position + length) - start;
+        pending = TPendingChange{FChangeSerial, true, insert, position, length, start, removed};
     }
-    if (type & SC_MOD_DELETETEXT) {
-        int start = FPendingDeleteStart;
-        int removed = FPendingDeleteLength;
-        if (start < 0) {
-            start = ToUtf16(position);
-            removed = text ? Utf16LengthOf(text, length) : length;
-        }
-        FPendingDeleteStart = -1;
-        FTrackers.Removed(start, removed);
-        Q_EMIT Changed(start, removed, 0);
+    Q_EMIT BeforeChange(pending.Start, pending.Removed);
+}
+
+void TEditorControl::FlushChanges()
+{
+    TPendingChange& pending = FShared->Pending;
+    if (!pending.Active)
+        return;
+    pending.Active = false;
+    const TPendingChange change = pending;
+    const QList<QPointer<TEditorControl>> views = FShared->Views;
+    for (const auto& view : views) {
+        if (view)
+            view->ResetCaches();
     }
+    // Scintilla's character index miscounts when a CR and an LF come together into one line
+    // break: count it afresh then.
+    const long end = change.Insert ? change.Byte + change.ByteLength : change.Byte;
+    if (JoinsLineBreak(change.Byte) || JoinsLineBreak(end))
+        RebuildCharacterIndex();
+    const int inserted = change.Insert ? ToUtf16(end) - change.Start : 0;
+    const int firstLine = int(SendScintilla(SCI_LINEFROMPOSITION, change.Byte));
+    const int lastLine = int(SendScintilla(SCI_LINEFROMPOSITION, end));
+    for (const auto& view : views) {
+        if (view)
+            view->CompleteChange(change.Start, change.Removed, inserted, firstLine, lastLine);
+    }
+}
+
+void TEditorControl::CompleteChange(int start, int removed, int inserted, int firstLine, int lastLine)
+{
+    FTrackers.Removed(start, removed);
+    FTrackers.Inserted(start, inserted);
+    if (FTrackChanges)
+        MarkChangedLines(firstLine, lastLine);
+    const int paragraphs = ParagraphCount();
+    if (paragraphs != FParagraphCountShown) {
+        FParagraphCountShown = paragraphs;
+        SetupMargins();
+    }
+    Q_EMIT Changed(start, removed, inserted);
 }
 
 bool TEditorControl::JoinsLineBreak(long bytePosition) const
@@ -913,15 +954,14 @@ void TEditorControl::ResetCaches()
 
 void TEditorControl::OnUpdateUi(int updated)
 {
+    FlushChanges();
     if (FUpdateLock == 0 && (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)))
         Q_EMIT CaretMoved();
 }
 
-void TEditorControl::MarkChangedLines(long bytePosition, int linesAdded)
+void TEditorControl::MarkChangedLines(int firstLine, int lastLine)
 {
-    const long first = SendScintilla(SCI_LINEFROMPOSITION, bytePosition);
-    const long last = first + qMax(0, linesAdded);
-    for (long line = first; line <= last; ++line) {
+    for (long line = firstLine; line <= lastLine; ++line) {
         const long marks = SendScintilla(SCI_MARKERGET, static_cast<unsigned long>(line));
         if (!(marks & (1 << lmChanged)))
             SendScintilla(SCI_MARKERADD, static_cast<unsigned long>(line), long(lmChanged));
@@ -959,10 +999,43 @@ void TEditorControl::keyPressEvent(QKeyEvent* event)
             SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.constData());
         if (overtype)
             SendScintilla(SCI_ENDUNDOACTION);
+        FlushChanges();
         event->accept();
         return;
     }
     QsciScintillaBase::keyPressEvent(event);
+    FlushChanges();
+}
+
+// Every other way the user edits ends here too, so that change events follow the edit at once.
+void TEditorControl::inputMethodEvent(QInputMethodEvent* event)
+{
+    QsciScintillaBase::inputMethodEvent(event);
+    FlushChanges();
+}
+
+void TEditorControl::dropEvent(QDropEvent* event)
+{
+    QsciScintillaBase::dropEvent(event);
+    FlushChanges();
+}
+
+void TEditorControl::mousePressEvent(QMouseEvent* event)
+{
+    QsciScintillaBase::mousePressEvent(event);
+    FlushChanges();
+}
+
+void TEditorControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    QsciScintillaBase::mouseReleaseEvent(event);
+    FlushChanges();
+}
+
+void TEditorControl::contextMenuEvent(QContextMenuEvent* event)
+{
+    QsciScintillaBase::contextMenuEvent(event);
+    FlushChanges();
 }
 
 void TEditorControl::resizeEvent(QResizeEvent* event)
@@ -1411,11 +1484,15 @@ void TEditorControl::ShareDocumentWith(TEditorControl* other)
 {
     if (other == this || (other && other->FShared == FShared))
         return;
+    FlushChanges();
+    if (other)
+        other->FlushChanges();
     DetachDocument();
     if (other) {
         // Scintilla keeps the document alive while any view holds it.
         SendScintilla(SCI_SETDOCPOINTER, 0UL, other->SendScintillaPtrResult(SCI_GETDOCPOINTER));
         FShared = other->FShared;
+        FChangeSerial = other->FChangeSerial;
     } else {
         SendScintilla(SCI_SETDOCPOINTER, 0UL, static_cast<void*>(nullptr));
         FShared = std::make_shared<TSharedDocument>();
@@ -1423,6 +1500,7 @@ void TEditorControl::ShareDocumentWith(TEditorControl* other)
     }
     FShared->Views.append(this);
     AttachDocument();
+    FParagraphCountShown = ParagraphCount();
     FTrackers.Reset();
     FConvLine = -1;
     FParagraphCache.fill({-1, QString()});

@@ -304,9 +304,15 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct TPendingChange;
     struct TSharedDocument;
 
     // Conversions between UTF-16 offsets and Scintilla's byte positions.
@@ -320,7 +326,10 @@ private:
     QString BytesToString(long start, long end) const;
     int ClampPosition(int position) const;
 
-    void OnModified(int position, int type, const char* text, int length, int linesAdded);
+    void OnModified(int position, int type, int length);
+    // Passes the change Scintilla last announced on to every view: trackers, marks, Changed.
+    void FlushChanges();
+    void CompleteChange(int start, int removed, int inserted, int firstLine, int lastLine);
     void OnUpdateUi(int updated);
     void AttachDocument();
     void DetachDocument();
@@ -329,7 +338,7 @@ private:
     void DefineStyle(int number, const TTextStyle& style);
     void ResolveStyles();
     void SetupMargins();
-    void MarkChangedLines(long bytePosition, int linesAdded);
+    void MarkChangedLines(int firstLine, int lastLine);
     void BulkLoadBegin();
     void BulkLoadEnd(int oldLength);
     bool JoinsLineBreak(long bytePosition) const;
@@ -343,11 +352,9 @@ private:
     bool FTrackChanges = false;
     bool FForcedModified = false;
     bool FLongLineMode = false;
-    // A deletion's start and length in UTF-16, taken before the text goes.
-    int FPendingDeleteStart = -1;
-    int FPendingDeleteLength = 0;
-    // Count of text changes seen, the same in every view of a document.
+    // Count of changes announced, the same in every view of a document.
     quint64 FChangeSerial = 0;
+    int FParagraphCountShown = 0;
     // Last conversion on one line, so that repeated conversions in a long line count from there.
     mutable long FConvLine = -1;
     mutable long FConvByte = 0;
