@@ -1,0 +1,1514 @@
+#include "app/editor/editor_control.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPalette>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kUtf16Index = QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16;
+
+// Only the announcements before a change. The widget library answers the notifications after a
+// change by counting characters from the start of the document for its accessibility events
+// (0.4 s per keystroke in the middle of 100 MB), so the control completes each change itself when
+// the next one is announced or the edit returns (FlushChanges).
+constexpr int kModEventMask = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+
+// Bulk loads append the text in pieces of this size.
+constexpr qsizetype kLoadChunkBytes = 4 << 20;
+
+// Counting further than this is done on copied bytes rather than by Scintilla (see CountUnits).
+constexpr long kLongDistance = 4096;
+constexpr long kCountChunk = 1 << 20;
+
+// Margins: line numbers, bookmarks, change marks, folds.
+enum { mgNumbers = 0, mgBookmarks = 1, mgChanges = 2, mgFolds = 3, mgCount = 4 };
+
+// Indicator numbers of the text marks (8 and up are free for containers).
+constexpr int kFirstIndicator = 8;
+
+int IndicatorOf(TTextMark mark)
+{
+    return kFirstIndicator + int(mark);
+}
+
+// Width in bytes of the character at s[i]: a byte that does not start a valid sequence is a
+// character of its own, as Scintilla's character index counts it.
+int Utf8Width(const unsigned char* s, int i, int length)
+{
+    const auto isTrail = [&](int k) { return i + k < length && (s[i + k] & 0xC0) == 0x80; };
+    const unsigned char c = s[i];
+    if (c >= 0xC2 && c <= 0xDF && isTrail(1))
+        return 2;
+    if (c >= 0xE0 && c <= 0xEF && isTrail(1) && isTrail(2))
+        return 3;
+    if (c >= 0xF0 && c <= 0xF4 && isTrail(1) && isTrail(2) && isTrail(3))
+        return 4;
+    return 1;
+}
+
+// UTF-16 length of a UTF-8 piece.
+int Utf16LengthOf(const char* text, int length)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    int units = 0;
+    for (int i = 0; i < length;) {
+        const int width = Utf8Width(s, i, length);
+        units += width == 4 ? 2 : 1;
+        i += width;
+    }
+    return units;
+}
+
+// Length of the longest prefix of text that ends on a character boundary (all of it at the end of
+// the document).
+int Utf8PrefixLength(const char* text, int length, bool atEnd)
+{
+    if (atEnd)
+        return length;
+    int i = length;
+    // Step back over at most three trail bytes and their lead.
+    for (int back = 0; back < 4 && i > 0; ++back) {
+        const unsigned char c = static_cast<unsigned char>(text[i - 1]);
+        if ((c & 0xC0) != 0x80) {
+            if (c >= 0xC0)
+                return i - 1;  // a lead byte: its sequence may go on in the next chunk
+            return length;
+        }
+        --i;
+    }
+    return length;
+}
+
+// Bytes at the start of text that hold at most `units` UTF-16 units, and the units they hold.
+std::pair<int, int> Utf8BytesForUnits(const char* text, int length, int units)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    int bytes = 0, counted = 0;
+    while (bytes < length && counted < units) {
+        const int width = Utf8Width(s, bytes, length);
+        const int cost = width == 4 ? 2 : 1;
+        if (counted + cost > units)
+            break;
+        counted += cost;
+        bytes += width;
+    }
+    return {bytes, counted};
+}
+
+QColor Automatic(const QColor& color, QPalette::ColorRole role)
+{
+    return color.isValid() ? color : QApplication::palette().color(role);
+}
+
+} // namespace
+
+// A change Scintilla announced and has (or is about to have) made, not yet passed on.
+struct TEditorControl::TPendingChange {
+    quint64 Serial = 0;
+    bool Active = false;
+    bool Insert = false;
+    long Byte = 0;
+    long ByteLength = 0;
+    int Start = 0;
+    int Removed = 0;
+};
+
+// State of one Scintilla document that every view on it must agree on.
+struct TEditorControl::TSharedDocument {
+    TStyleAllocator Styles;
+    QList<QPointer<TEditorControl>> Views;
+    TPendingChange Pending;
+};
+
+TEditorControl::TEditorControl(QWidget* parent) : QsciScintillaBase(parent)
+{
+    FShared = std::make_shared<TSharedDocument>();
+    FShared->Views.append(this);
+
+    SendScintilla(SCI_SETCODEPAGE, long(SC_CP_UTF8));
+    AttachDocument();
+    // Rectangular selections type on every line; layouts of the visible page stay cached.
+    SendScintilla(SCI_SETADDITIONALSELECTIONTYPING, 1L);
+    SendScintilla(SCI_SETLAYOUTCACHE, long(SC_CACHE_PAGE));
+    SendScintilla(SCI_SETSCROLLWIDTH, 1L);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
+    SendScintilla(SCI_SETAUTOMATICFOLD, long(SC_AUTOMATICFOLD_SHOW | SC_AUTOMATICFOLD_CLICK | SC_AUTOMATICFOLD_CHANGE));
+    SendScintilla(SCI_SETEOLMODE, long(SC_EOL_CRLF));
+    // Zooming is the program's font size, not Scintilla's own magnification.
+    SendScintilla(SCI_CLEARCMDKEY, long(SCK_ADD + (SCMOD_CTRL << 16)));
+    SendScintilla(SCI_CLEARCMDKEY, long(SCK_SUBTRACT + (SCMOD_CTRL << 16)));
+    SendScintilla(SCI_CLEARCMDKEY, long(SCK_DIVIDE + (SCMOD_CTRL << 16)));
+    SetupMargins();
+    SetDelimiters(QStringLiteral("!\"#$%&'()*+,-./:;<=>?@[\\]^`{|}~"));
+
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                OnModified(position, type, length);
+            });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TEditorControl::OnUpdateUi);
+    connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this] {
+        FlushChanges();
+        Q_EMIT ModifiedChanged(true);
+    });
+    connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this, [this] {
+        FlushChanges();
+        if (!FForcedModified)
+            Q_EMIT ModifiedChanged(false);
+    });
+    ApplyDisplay();
+}
+
+TEditorControl::~TEditorControl()
+{
+    DetachDocument();
+}
+
+// ---- conversions -------------------------------------------------------------------------------
+
+int TEditorControl::TextLength() const
+{
+    const long lines = SendScintilla(SCI_GETLINECOUNT);
+    return int(SendScintilla(SCI_INDEXPOSITIONFROMLINE, lines - 1, long(kUtf16Index)))
+           + int(SendScintilla(SCI_COUNTCODEUNITS, SendScintilla(SCI_POSITIONFROMLINE, lines - 1),
+                               SendScintilla(SCI_GETLENGTH)));
+}
+
+int TEditorControl::ClampPosition(int position) const
+{
+    return std::clamp(position, 0, TextLength());
+}
+
+int TEditorControl::CountUnits(long from, long to) const
+{
+    if (to - from < kLongDistance)
+        return int(SendScintilla(SCI_COUNTCODEUNITS, from, to));
+    // Scintilla steps character by character (about 20 ns each); counting copied bytes is ten
+    // times faster, which matters in a line of several megabytes.
+    int units = 0;
+    QByteArray buffer;
+    for (long at = from; at < to;) {
+        long end = std::min(to, at + kCountChunk);
+        buffer.resize(qsizetype(end - at) + 1);
+        SendScintilla(SCI_GETTEXTRANGE, at, end, buffer.data());
+        // Count whole characters only; the next chunk starts where this one left off.
+        const int consumed = Utf8PrefixLength(buffer.constData(), int(end - at), end == to);
+        units += Utf16LengthOf(buffer.constData(), consumed);
+        at += consumed;
+    }
+    return units;
+}
+
+long TEditorControl::AdvanceUnits(long from, int units) const
+{
+    if (units < kLongDistance)
+        return SendScintilla(SCI_POSITIONRELATIVECODEUNITS, from, long(units));
+    const long length = SendScintilla(SCI_GETLENGTH);
+    QByteArray buffer;
+    long at = from;
+    while (units > 0 && at < length) {
+        const long end = std::min(length, at + kCountChunk);
+        buffer.resize(qsizetype(end - at) + 1);
+        SendScintilla(SCI_GETTEXTRANGE, at, end, buffer.data());
+        const int available = Utf8PrefixLength(buffer.constData(), int(end - at), end == length);
+        const auto [bytes, counted] = Utf8BytesForUnits(buffer.constData(), available, units);
+        at += bytes;
+        units -= counted;
+        if (bytes < available)
+            break;
+    }
+    return units > 0 ? -1 : at;
+}
+
+long TEditorControl::ToByte(int position) const
+{
+    const_cast<TEditorControl*>(this)->FlushChanges();
+    if (position <= 0)
+        return 0;
+    const long line = SendScintilla(SCI_LINEFROMINDEXPOSITION, long(position), long(kUtf16Index));
+    const int lineStart = int(SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, long(kUtf16Index)));
+    const long lineStartByte = SendScintilla(SCI_POSITIONFROMLINE, line);
+    if (position <= lineStart)
+        return lineStartByte;
+    long from = lineStartByte;
+    int fromUnits = lineStart;
+    // Count from the last conversion when it is on this line and nearer: long lines stay cheap.
+    if (line == FConvLine && FConvUtf16 <= position && position - FConvUtf16 < position - lineStart) {
+        from = FConvByte;
+        fromUnits = FConvUtf16;
+    }
+    long byte = position >= fromUnits ? AdvanceUnits(from, position - fromUnits)
+                                      : SendScintilla(SCI_POSITIONRELATIVECODEUNITS, from, long(position - fromUnits));
+    if (byte < 0 || (byte == 0 && position > 0)) {
+        // Past the end, or inside a surrogate pair: Scintilla gives up; take the character start.
+        const long lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, line);
+        const int lineEndUnits = lineStart + int(SendScintilla(SCI_COUNTCODEUNITS, lineStartByte, lineEnd));
+        if (position >= lineEndUnits) {
+            byte = position == lineEndUnits ? lineEnd : SendScintilla(SCI_POSITIONFROMLINE, line + 1);
+            if (byte < 0)
+                byte = SendScintilla(SCI_GETLENGTH);
+        } else {
+            byte = SendScintilla(SCI_POSITIONRELATIVECODEUNITS, lineStartByte, long(position - lineStart - 1));
+            if (byte < 0)
+                byte = lineStartByte;
+        }
+        return byte;
+    }
+    FConvLine = line;
+    FConvByte = byte;
+    FConvUtf16 = position;
+    return byte;
+}
+
+int TEditorControl::ToUtf16(long bytePosition) const
+{
+    const_cast<TEditorControl*>(this)->FlushChanges();
+    if (bytePosition <= 0)
+        return 0;
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, bytePosition);
+    const long lineStartByte = SendScintilla(SCI_POSITIONFROMLINE, line);
+    const int lineStart = int(SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, long(kUtf16Index)));
+    if (bytePosition == lineStartByte)
+        return lineStart;
+    int units;
+    if (line == FConvLine && std::abs(bytePosition - FConvByte) < bytePosition - lineStartByte) {
+        units = bytePosition >= FConvByte ? FConvUtf16 + CountUnits(FConvByte, bytePosition)
+                                          : FConvUtf16 - CountUnits(bytePosition, FConvByte);
+    } else {
+        units = lineStart + CountUnits(lineStartByte, bytePosition);
+    }
+    FConvLine = line;
+    FConvByte = bytePosition;
+    FConvUtf16 = units;
+    return units;
+}
+
+long TEditorControl::ParagraphStartByte(int paragraph) const
+{
+    return SendScintilla(SCI_POSITIONFROMLINE, long(paragraph));
+}
+
+long TEditorControl::ParagraphEndByte(int paragraph) const
+{
+    return SendScintilla(SCI_GETLINEENDPOSITION, long(paragraph));
+}
+
+QString TEditorControl::BytesToString(long start, long end) const
+{
+    if (end <= start)
+        return QString();
+    // A copy rather than a pointer into Scintilla's buffer: pointer results do not fit a 32-bit long.
+    QByteArray bytes(qsizetype(end - start) + 1, '\0');
+    SendScintilla(SCI_GETTEXTRANGE, start, end, bytes.data());
+    return QString::fromUtf8(bytes.constData(), qsizetype(end - start));
+}
+
+// ---- paragraphs and text -----------------------------------------------------------------------
+
+int TEditorControl::ParagraphCount() const
+{
+    return int(SendScintilla(SCI_GETLINECOUNT));
+}
+
+QString TEditorControl::Paragraph(int index) const
+{
+    if (index < 0 || index >= ParagraphCount())
+        return QString();
+    return BytesToString(ParagraphStartByte(index), ParagraphEndByte(index));
+}
+
+QStringView TEditorControl::ParagraphText(int index) const
+{
+    const_cast<TEditorControl*>(this)->FlushChanges();
+    for (const auto& [cached, text] : FParagraphCache) {
+        if (cached == index && index >= 0)
+            return text;
+    }
+    auto& slot = FParagraphCache[size_t(FParagraphCacheNext)];
+    FParagraphCacheNext = (FParagraphCacheNext + 1) % int(FParagraphCache.size());
+    slot = {index, Paragraph(index)};
+    return slot.second;
+}
+
+int TEditorControl::ParagraphStart(int index) const
+{
+    if (index <= 0)
+        return 0;
+    if (index >= ParagraphCount())
+        return TextLength();
+    return int(SendScintilla(SCI_INDEXPOSITIONFROMLINE, long(index), long(kUtf16Index)));
+}
+
+int TEditorControl::ParagraphLength(int index) const
+{
+    if (index < 0 || index >= ParagraphCount())
+        return 0;
+    return int(SendScintilla(SCI_COUNTCODEUNITS, ParagraphStartByte(index), ParagraphEndByte(index)));
+}
+
+int TEditorControl::ParagraphFromPosition(int position) const
+{
+    return int(SendScintilla(SCI_LINEFROMINDEXPOSITION, long(ClampPosition(position)), long(kUtf16Index)));
+}
+
+QByteArrayView TEditorControl::Utf8Text() const
+{
+    const auto* p = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return QByteArrayView(p, qsizetype(SendScintilla(SCI_GETLENGTH)));
+}
+
+QString TEditorControl::Text() const
+{
+    return QString::fromUtf8(Utf8Text());
+}
+
+QString TEditorControl::TextRange(int start, int length) const
+{
+    start = ClampPosition(start);
+    const int end = ClampPosition(start + qMax(0, length));
+    return BytesToString(ToByte(start), ToByte(end));
+}
+
+int TEditorControl::DisplayLineCount() const
+{
+    return int(SendScintilla(SCI_VISIBLEFROMDOCLINE, SendScintilla(SCI_GETLINECOUNT)));
+}
+
+void TEditorControl::SetText(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), const_cast<char*>(utf8.constData()));
+    SendScintilla(SCI_ENDUNDOACTION);
+    SendScintilla(SCI_GOTOPOS, 0L);
+    FlushChanges();
+}
+
+void TEditorControl::BulkLoadBegin()
+{
+    FlushChanges();
+    // Every view on the document would otherwise hear about each chunk.
+    for (const auto& view : FShared->Views) {
+        if (view)
+            view->SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    }
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    SendScintilla(SCI_CLEARALL);
+}
+
+void TEditorControl::BulkLoadEnd(int oldLength)
+{
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETSAVEPOINT);
+    FForcedModified = false;
+    const int newLength = TextLength();
+    for (const auto& view : FShared->Views) {
+        if (!view)
+            continue;
+        view->SendScintilla(SCI_SETMODEVENTMASK, long(kModEventMask));
+        view->ResetCaches();
+        view->FTrackers.Reset();
+        view->FParagraphCountShown = view->ParagraphCount();
+        view->SetupMargins();
+        view->SendScintilla(SCI_GOTOPOS, 0L);
+        Q_EMIT view->Changed(0, oldLength, newLength);
+    }
+}
+
+void TEditorControl::LoadUtf8(QByteArrayView utf8)
+{
+    const int oldLength = TextLength();
+    BulkLoadBegin();
+    // Headroom, so that the first edit does not copy the whole buffer again.
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(utf8.size() + utf8.size() / 16 + (1 << 20)));
+    for (qsizetype at = 0; at < utf8.size(); at += kLoadChunkBytes) {
+        qsizetype n = std::min(kLoadChunkBytes, utf8.size() - at);
+        // Never split a CR LF pair (see JoinsLineBreak) or a UTF-8 sequence between two chunks.
+        while (at + n < utf8.size() && n > 1
+               && (utf8[at + n - 1] == '\r' || (uchar(utf8[at + n]) & 0xC0) == 0x80))
+            --n;
+        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(n), const_cast<char*>(utf8.data() + at));
+    }
+    BulkLoadEnd(oldLength);
+}
+
+void TEditorControl::LoadText(const QString& text)
+{
+    const int oldLength = TextLength();
+    BulkLoadBegin();
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(text.size() + text.size() / 8 + (1 << 20)));
+    constexpr qsizetype kChunkUnits = kLoadChunkBytes / 2;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype n = std::min(kChunkUnits, text.size() - at);
+        // Never split a surrogate pair between two chunks.
+        if (at + n < text.size() && (text.at(at + n - 1).isHighSurrogate() || text.at(at + n - 1) == u'\r'))
+            --n;
+        const QByteArray utf8 = QStringView(text).mid(at, n).toUtf8();
+        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), const_cast<char*>(utf8.constData()));
+        at += n;
+    }
+    BulkLoadEnd(oldLength);
+}
+
+// ---- selection and caret -----------------------------------------------------------------------
+
+int TEditorControl::SelStart() const
+{
+    return ToUtf16(SendScintilla(SCI_GETSELECTIONSTART));
+}
+
+int TEditorControl::SelLength() const
+{
+    const long start = SendScintilla(SCI_GETSELECTIONSTART);
+    const long end = SendScintilla(SCI_GETSELECTIONEND);
+    return end > start ? ToUtf16(end) - ToUtf16(start) : 0;
+}
+
+void TEditorControl::SetSelection(int start, int length)
+{
+    start = ClampPosition(start);
+    const long anchor = ToByte(start);
+    const long caret = ToByte(ClampPosition(start + length));
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+}
+
+int TEditorControl::AnchorPosition() const
+{
+    return ToUtf16(SendScintilla(SCI_GETANCHOR));
+}
+
+QString TEditorControl::SelectedText() const
+{
+    // Scintilla counts the terminating NUL in its answer; some versions do not: take what is there.
+    const long size = SendScintilla(SCI_GETSELTEXT, 0UL, static_cast<void*>(nullptr));
+    if (size <= 0)
+        return QString();
+    QByteArray buffer(qsizetype(size) + 1, '\0');
+    SendScintilla(SCI_GETSELTEXT, 0UL, static_cast<void*>(buffer.data()));
+    QString text = QString::fromUtf8(buffer.constData(), qstrnlen(buffer.constData(), buffer.size()));
+    if (IsColumnBlock()) {
+        // Scintilla ends every line of a block with a line break, the last one too.
+        for (const QString& eol : {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")}) {
+            if (text.endsWith(eol)) {
+                text.chop(eol.size());
+                break;
+            }
+        }
+    }
+    return text;
+}
+
+void TEditorControl::ReplaceSelection(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    SendScintilla(SCI_REPLACESEL, 0UL, utf8.constData());
+    FlushChanges();
+}
+
+void TEditorControl::SelectAll()
+{
+    SendScintilla(SCI_SELECTALL);
+}
+
+void TEditorControl::SelectWord()
+{
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long start = SendScintilla(SCI_WORDSTARTPOSITION, static_cast<unsigned long>(caret), 1L);
+    const long end = SendScintilla(SCI_WORDENDPOSITION, static_cast<unsigned long>(caret), 1L);
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), end);
+}
+
+bool TEditorControl::IsColumnBlock() const
+{
+    const long mode = SendScintilla(SCI_GETSELECTIONMODE);
+    return mode == SC_SEL_RECTANGLE || mode == SC_SEL_THIN;
+}
+
+TColumnBlock TEditorControl::ColumnBlock() const
+{
+    TColumnBlock block;
+    const auto corner = [this](long pos, long virtualSpace, int& paragraph, int& column) {
+        paragraph = int(SendScintilla(SCI_LINEFROMPOSITION, pos));
+        column = int(SendScintilla(SCI_GETCOLUMN, pos) + virtualSpace);
+    };
+    if (!IsColumnBlock()) {
+        corner(SendScintilla(SCI_GETANCHOR), 0, block.AnchorParagraph, block.AnchorColumn);
+        corner(SendScintilla(SCI_GETCURRENTPOS), 0, block.CaretParagraph, block.CaretColumn);
+        return block;
+    }
+    corner(SendScintilla(SCI_GETRECTANGULARSELECTIONANCHOR),
+           SendScintilla(SCI_GETRECTANGULARSELECTIONANCHORVIRTUALSPACE), block.AnchorParagraph,
+           block.AnchorColumn);
+    corner(SendScintilla(SCI_GETRECTANGULARSELECTIONCARET),
+           SendScintilla(SCI_GETRECTANGULARSELECTIONCARETVIRTUALSPACE), block.CaretParagraph,
+           block.CaretColumn);
+    return block;
+}
+
+void TEditorControl::SetColumnBlock(const TColumnBlock& block)
+{
+    const long lastLine = SendScintilla(SCI_GETLINECOUNT) - 1;
+    const auto place = [&](int paragraph, int column, long& pos, long& virtualSpace) {
+        const long line = std::clamp(long(paragraph), 0L, lastLine);
+        column = qMax(0, column);
+        pos = SendScintilla(SCI_FINDCOLUMN, static_cast<unsigned long>(line), long(column));
+        virtualSpace = qMax(0L, column - SendScintilla(SCI_GETCOLUMN, pos));
+    };
+    long anchor, anchorSpace, caret, caretSpace;
+    place(block.AnchorParagraph, block.AnchorColumn, anchor, anchorSpace);
+    place(block.CaretParagraph, block.CaretColumn, caret, caretSpace);
+    // Without virtual space a block past a short line's end cannot keep its width.
+    SendScintilla(SCI_SETVIRTUALSPACEOPTIONS,
+                  long(SCVS_RECTANGULARSELECTION | (FDisplay.VirtualSpace ? SCVS_USERACCESSIBLE : 0)));
+    SendScintilla(SCI_SETRECTANGULARSELECTIONANCHOR, static_cast<unsigned long>(anchor));
+    SendScintilla(SCI_SETRECTANGULARSELECTIONANCHORVIRTUALSPACE, static_cast<unsigned long>(anchorSpace));
+    SendScintilla(SCI_SETRECTANGULARSELECTIONCARET, static_cast<unsigned long>(caret));
+    SendScintilla(SCI_SETRECTANGULARSELECTIONCARETVIRTUALSPACE, static_cast<unsigned long>(caretSpace));
+    SendScintilla(SCI_SCROLLCARET);
+}
+
+int TEditorControl::CaretPosition() const
+{
+    return ToUtf16(SendScintilla(SCI_GETCURRENTPOS));
+}
+
+void TEditorControl::SetCaretPosition(int position)
+{
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(ToByte(ClampPosition(position))));
+}
+
+int TEditorControl::CaretParagraph() const
+{
+    return int(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS)));
+}
+
+int TEditorControl::CaretColumn() const
+{
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, caret);
+    return ToUtf16(caret) - int(SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, long(kUtf16Index)));
+}
+
+int TEditorControl::CaretDisplayColumn() const
+{
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long main = SendScintilla(SCI_GETMAINSELECTION);
+    return int(SendScintilla(SCI_GETCOLUMN, caret)
+               + SendScintilla(SCI_GETSELECTIONNCARETVIRTUALSPACE, static_cast<unsigned long>(main)));
+}
+
+void TEditorControl::SetCaret(int paragraph, int column)
+{
+    paragraph = std::clamp(paragraph, 0, ParagraphCount() - 1);
+    const int start = ParagraphStart(paragraph);
+    SetCaretPosition(start + std::clamp(column, 0, ParagraphLength(paragraph)));
+}
+
+void TEditorControl::ScrollCaretIntoView()
+{
+    SendScintilla(SCI_SCROLLCARET);
+}
+
+void TEditorControl::CenterCaret()
+{
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS));
+    SendScintilla(SCI_ENSUREVISIBLE, static_cast<unsigned long>(line));
+    const long display = SendScintilla(SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line));
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(qMax(0L, display - LinesOnScreen() / 2)));
+    SendScintilla(SCI_SCROLLCARET);
+}
+
+QString TEditorControl::WordAt(int position) const
+{
+    const long pos = ToByte(ClampPosition(position));
+    const long start = SendScintilla(SCI_WORDSTARTPOSITION, static_cast<unsigned long>(pos), 1L);
+    const long end = SendScintilla(SCI_WORDENDPOSITION, static_cast<unsigned long>(pos), 1L);
+    return BytesToString(start, end);
+}
+
+QString TEditorControl::CurrentWord() const
+{
+    return WordAt(CaretPosition());
+}
+
+char32_t TEditorControl::CurrentCharacter() const
+{
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long next = SendScintilla(SCI_POSITIONAFTER, static_cast<unsigned long>(caret));
+    const QString s = BytesToString(caret, next);
+    if (s.isEmpty())
+        return 0;
+    if (s.size() > 1 && s.at(0).isHighSurrogate() && s.at(1).isLowSurrogate())
+        return QChar::surrogateToUcs4(s.at(0), s.at(1));
+    return s.at(0).unicode();
+}
+
+void TEditorControl::SetDelimiters(const QString& delimiters)
+{
+    QByteArray word, punctuation;
+    for (int c = 0x21; c < 0x7F; ++c) {
+        if (delimiters.contains(QChar(c)))
+            punctuation.append(char(c));
+        else
+            word.append(char(c));
+    }
+    SendScintilla(SCI_SETWORDCHARS, 0UL, word.constData());
+    SendScintilla(SCI_SETWHITESPACECHARS, 0UL, " \t");
+    SendScintilla(SCI_SETPUNCTUATIONCHARS, 0UL, punctuation.constData());
+}
+
+// ---- view --------------------------------------------------------------------------------------
+
+int TEditorControl::FirstVisibleLine() const
+{
+    return int(SendScintilla(SCI_GETFIRSTVISIBLELINE));
+}
+
+void TEditorControl::SetFirstVisibleLine(int displayLine)
+{
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(qMax(0, displayLine)));
+}
+
+int TEditorControl::FirstVisibleParagraph() const
+{
+    return int(SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE)));
+}
+
+void TEditorControl::SetFirstVisibleParagraph(int paragraph)
+{
+    paragraph = std::clamp(paragraph, 0, ParagraphCount() - 1);
+    SetFirstVisibleLine(int(SendScintilla(SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(paragraph))));
+}
+
+int TEditorControl::LinesOnScreen() const
+{
+    return int(SendScintilla(SCI_LINESONSCREEN));
+}
+
+// ---- editing -----------------------------------------------------------------------------------
+
+void TEditorControl::InsertAtCaret(const QString& text)
+{
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const QByteArray utf8 = text.toUtf8();
+    SendScintilla(SCI_INSERTTEXT, static_cast<uintptr_t>(caret), utf8.constData());
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(caret + utf8.size()));
+    FlushChanges();
+}
+
+void TEditorControl::ReplaceRange(int start, int length, const QString& text)
+{
+    start = ClampPosition(start);
+    const long from = ToByte(start);
+    const long to = ToByte(ClampPosition(start + qMax(0, length)));
+    const QByteArray utf8 = text.toUtf8();
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), const_cast<char*>(utf8.constData()));
+    FlushChanges();
+}
+
+void TEditorControl::Undo()
+{
+    SendScintilla(SCI_UNDO);
+    FlushChanges();
+}
+
+void TEditorControl::Redo()
+{
+    SendScintilla(SCI_REDO);
+    FlushChanges();
+}
+
+bool TEditorControl::CanUndo() const
+{
+    return SendScintilla(SCI_CANUNDO) != 0;
+}
+
+bool TEditorControl::CanRedo() const
+{
+    return SendScintilla(SCI_CANREDO) != 0;
+}
+
+void TEditorControl::BeginUndoAction()
+{
+    SendScintilla(SCI_BEGINUNDOACTION);
+}
+
+void TEditorControl::EndUndoAction()
+{
+    SendScintilla(SCI_ENDUNDOACTION);
+}
+
+void TEditorControl::ClearUndo()
+{
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+}
+
+bool TEditorControl::Modified() const
+{
+    return FForcedModified || SendScintilla(SCI_GETMODIFY) != 0;
+}
+
+void TEditorControl::SetModified(bool modified)
+{
+    const bool was = Modified();
+    FForcedModified = modified;
+    if (!modified)
+        SendScintilla(SCI_SETSAVEPOINT);
+    if (was != Modified())
+        Q_EMIT ModifiedChanged(modified);
+}
+
+bool TEditorControl::Overwrite() const
+{
+    return SendScintilla(SCI_GETOVERTYPE) != 0;
+}
+
+void TEditorControl::SetOverwrite(bool overwrite)
+{
+    SendScintilla(SCI_SETOVERTYPE, long(overwrite));
+}
+
+TVMLineBreak TEditorControl::LineBreak() const
+{
+    switch (SendScintilla(SCI_GETEOLMODE)) {
+    case SC_EOL_CR:
+        return LbMac;
+    case SC_EOL_LF:
+        return LbUnix;
+    default:
+        return LbDOS;
+    }
+}
+
+void TEditorControl::SetLineBreak(TVMLineBreak lineBreak, bool convert)
+{
+    const long mode = lineBreak == LbMac ? SC_EOL_CR : lineBreak == LbUnix ? SC_EOL_LF : SC_EOL_CRLF;
+    SendScintilla(SCI_SETEOLMODE, mode);
+    if (!convert)
+        return;
+    // Converting makes a change per line break and joins CRs with LFs, which Scintilla's character
+    // index miscounts: convert quietly, count once, then tell every view about one whole change.
+    const int oldLength = TextLength();
+    struct TPlace {
+        TEditorControl* View;
+        int Id, Paragraph, Column;
+    };
+    std::vector<TPlace> places;
+    for (const auto& view : FShared->Views) {
+        if (!view)
+            continue;
+        for (int id : view->FTrackers.Ids()) {
+            const int position = view->TrackerPosition(id);
+            const int paragraph = view->ParagraphFromPosition(position);
+            places.push_back({view, id, paragraph,
+                              qMin(position - view->ParagraphStart(paragraph), view->ParagraphLength(paragraph))});
+        }
+        view->SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    }
+    SendScintilla(SCI_CONVERTEOLS, mode);
+    RebuildCharacterIndex();
+    const int newLength = TextLength();
+    for (const TPlace& p : places)
+        p.View->FTrackers.SetPosition(p.Id, p.View->ParagraphStart(p.Paragraph) + p.Column);
+    for (const auto& view : FShared->Views) {
+        if (!view)
+            continue;
+        view->SendScintilla(SCI_SETMODEVENTMASK, long(kModEventMask));
+        Q_EMIT view->Changed(0, oldLength, newLength);
+    }
+}
+
+void TEditorControl::BeginUpdate()
+{
+    if (FUpdateLock++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void TEditorControl::EndUpdate()
+{
+    if (FUpdateLock == 0)
+        return;
+    if (--FUpdateLock == 0) {
+        setUpdatesEnabled(true);
+        viewport()->update();
+        Q_EMIT CaretMoved();
+    }
+}
+
+// ---- trackers ----------------------------------------------------------------------------------
+
+int TEditorControl::AddTracker(int position, TTrackerGravity gravity)
+{
+    return FTrackers.Add(ClampPosition(position), gravity);
+}
+
+void TEditorControl::RemoveTracker(int id)
+{
+    FTrackers.Remove(id);
+}
+
+int TEditorControl::TrackerPosition(int id) const
+{
+    const_cast<TEditorControl*>(this)->FlushChanges();
+    const int position = FTrackers.Position(id);
+    return position < 0 ? -1 : qMin(position, TextLength());
+}
+
+void TEditorControl::SetTrackerPosition(int id, int position)
+{
+    FTrackers.SetPosition(id, ClampPosition(position));
+}
+
+// ---- change notifications ----------------------------------------------------------------------
+
+void TEditorControl::OnModified(int position, int type, int length)
+{
+    if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
+        return;
+    ++FChangeSerial;
+    TPendingChange& pending = FShared->Pending;
+    // Every view of the document hears of the change; the first one records it for all.
+    if (!(pending.Active && pending.Serial == FChangeSerial)) {
+        FlushChanges();
+        const bool insert = (type & SC_MOD_BEFOREINSERT) != 0;
+        const int start = ToUtf16(position);
+        const int removed = insert ? 0 : ToUtf16(position + length) - start;
+        pending = TPendingChange{FChangeSerial, true, insert, position, length, start, removed};
+    }
+    Q_EMIT BeforeChange(pending.Start, pending.Removed);
+}
+
+void TEditorControl::FlushChanges()
+{
+    TPendingChange& pending = FShared->Pending;
+    if (!pending.Active)
+        return;
+    pending.Active = false;
+    const TPendingChange change = pending;
+    const QList<QPointer<TEditorControl>> views = FShared->Views;
+    for (const auto& view : views) {
+        if (view)
+            view->ResetCaches();
+    }
+    // Scintilla's character index miscounts when a CR and an LF come together into one line
+    // break: count it afresh then.
+    const long end = change.Insert ? change.Byte + change.ByteLength : change.Byte;
+    if (JoinsLineBreak(change.Byte) || JoinsLineBreak(end))
+        RebuildCharacterIndex();
+    const int inserted = change.Insert ? ToUtf16(end) - change.Start : 0;
+    const int firstLine = int(SendScintilla(SCI_LINEFROMPOSITION, change.Byte));
+    const int lastLine = int(SendScintilla(SCI_LINEFROMPOSITION, end));
+    for (const auto& view : views) {
+        if (view)
+            view->CompleteChange(change.Start, change.Removed, inserted, firstLine, lastLine);
+    }
+}
+
+void TEditorControl::CompleteChange(int start, int removed, int inserted, int firstLine, int lastLine)
+{
+    FTrackers.Removed(start, removed);
+    FTrackers.Inserted(start, inserted);
+    if (FTrackChanges)
+        MarkChangedLines(firstLine, lastLine);
+    const int paragraphs = ParagraphCount();
+    if (paragraphs != FParagraphCountShown) {
+        FParagraphCountShown = paragraphs;
+        SetupMargins();
+    }
+    Q_EMIT Changed(start, removed, inserted);
+}
+
+bool TEditorControl::JoinsLineBreak(long bytePosition) const
+{
+    return bytePosition > 0 && SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(bytePosition - 1)) == '\r'
+           && SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(bytePosition)) == '\n';
+}
+
+void TEditorControl::RebuildCharacterIndex()
+{
+    // The index belongs to the document and counts its users: dropping every use and taking them
+    // again makes Scintilla count the whole text afresh.
+    int users = 0;
+    for (const auto& view : FShared->Views)
+        users += view ? 1 : 0;
+    for (int i = 0; i < users; ++i)
+        SendScintilla(SCI_RELEASELINECHARACTERINDEX, long(kUtf16Index));
+    for (int i = 0; i < users; ++i)
+        SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, long(kUtf16Index));
+    for (const auto& view : FShared->Views) {
+        if (view)
+            view->ResetCaches();
+    }
+}
+
+void TEditorControl::ResetCaches()
+{
+    FConvLine = -1;
+    FParagraphCache.fill({-1, QString()});
+}
+
+void TEditorControl::OnUpdateUi(int updated)
+{
+    FlushChanges();
+    if (FUpdateLock == 0 && (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)))
+        Q_EMIT CaretMoved();
+}
+
+void TEditorControl::MarkChangedLines(int firstLine, int lastLine)
+{
+    for (long line = firstLine; line <= lastLine; ++line) {
+        const long marks = SendScintilla(SCI_MARKERGET, static_cast<unsigned long>(line));
+        if (!(marks & (1 << lmChanged)))
+            SendScintilla(SCI_MARKERADD, static_cast<unsigned long>(line), long(lmChanged));
+        if (marks & (1 << lmChangedSaved))
+            SendScintilla(SCI_MARKERDELETE, static_cast<unsigned long>(line), long(lmChangedSaved));
+    }
+}
+
+void TEditorControl::keyPressEvent(QKeyEvent* event)
+{
+    bool handled = false;
+    Q_EMIT KeyPressed(event, handled);
+    if (handled) {
+        event->accept();
+        return;
+    }
+    // Scintilla's key handling drops characters outside the BMP (it tests the first UTF-16 unit
+    // alone); type them here as it types any other character.
+    const QString text = event->text();
+    if (text.size() == 2 && text.at(0).isHighSurrogate() && text.at(1).isLowSurrogate()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        const QByteArray utf8 = text.toUtf8();
+        // A plain insertion joins the typing before it in one undo step, as Scintilla's own does.
+        const long caret = SendScintilla(SCI_GETCURRENTPOS);
+        const bool overtype = Overwrite() && !HasSelection()
+                              && caret < SendScintilla(SCI_GETLINEENDPOSITION, SendScintilla(SCI_LINEFROMPOSITION, caret));
+        if (overtype) {
+            SendScintilla(SCI_BEGINUNDOACTION);
+            SendScintilla(SCI_SETSEL, static_cast<unsigned long>(caret),
+                          SendScintilla(SCI_POSITIONAFTER, static_cast<unsigned long>(caret)));
+        }
+        if (HasSelection())
+            SendScintilla(SCI_REPLACESEL, 0UL, utf8.constData());
+        else
+            SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.constData());
+        if (overtype)
+            SendScintilla(SCI_ENDUNDOACTION);
+        FlushChanges();
+        event->accept();
+        return;
+    }
+    QsciScintillaBase::keyPressEvent(event);
+    FlushChanges();
+}
+
+// Every other way the user edits ends here too, so that change events follow the edit at once.
+void TEditorControl::inputMethodEvent(QInputMethodEvent* event)
+{
+    QsciScintillaBase::inputMethodEvent(event);
+    FlushChanges();
+}
+
+void TEditorControl::dropEvent(QDropEvent* event)
+{
+    QsciScintillaBase::dropEvent(event);
+    FlushChanges();
+}
+
+void TEditorControl::mousePressEvent(QMouseEvent* event)
+{
+    QsciScintillaBase::mousePressEvent(event);
+    FlushChanges();
+}
+
+void TEditorControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    QsciScintillaBase::mouseReleaseEvent(event);
+    FlushChanges();
+}
+
+void TEditorControl::contextMenuEvent(QContextMenuEvent* event)
+{
+    QsciScintillaBase::contextMenuEvent(event);
+    FlushChanges();
+}
+
+void TEditorControl::resizeEvent(QResizeEvent* event)
+{
+    QsciScintillaBase::resizeEvent(event);
+    if (FDisplay.WordWrap && FDisplay.WrapAtRightLine)
+        ApplyWrapMargin();
+}
+
+// ---- folding -----------------------------------------------------------------------------------
+
+void TEditorControl::SetFoldLevel(int paragraph, int level, bool header)
+{
+    if (paragraph < 0 || paragraph >= ParagraphCount())
+        return;
+    const long value = (SC_FOLDLEVELBASE + std::clamp(level, 0, 0xFFF - SC_FOLDLEVELBASE))
+                       | (header ? SC_FOLDLEVELHEADERFLAG : 0);
+    SendScintilla(SCI_SETFOLDLEVEL, static_cast<unsigned long>(paragraph), value);
+}
+
+int TEditorControl::FoldLevel(int paragraph) const
+{
+    return int(SendScintilla(SCI_GETFOLDLEVEL, static_cast<unsigned long>(paragraph)) & SC_FOLDLEVELNUMBERMASK)
+           - SC_FOLDLEVELBASE;
+}
+
+bool TEditorControl::IsFoldHeader(int paragraph) const
+{
+    return SendScintilla(SCI_GETFOLDLEVEL, static_cast<unsigned long>(paragraph)) & SC_FOLDLEVELHEADERFLAG;
+}
+
+int TEditorControl::FoldParent(int paragraph) const
+{
+    return int(SendScintilla(SCI_GETFOLDPARENT, static_cast<unsigned long>(paragraph)));
+}
+
+void TEditorControl::Collapse(int paragraph)
+{
+    SendScintilla(SCI_FOLDLINE, static_cast<unsigned long>(paragraph), long(SC_FOLDACTION_CONTRACT));
+}
+
+void TEditorControl::Expand(int paragraph)
+{
+    SendScintilla(SCI_FOLDLINE, static_cast<unsigned long>(paragraph), long(SC_FOLDACTION_EXPAND));
+}
+
+bool TEditorControl::IsCollapsed(int paragraph) const
+{
+    return IsFoldHeader(paragraph) && SendScintilla(SCI_GETFOLDEXPANDED, static_cast<unsigned long>(paragraph)) == 0;
+}
+
+void TEditorControl::CollapseAll()
+{
+    SendScintilla(SCI_FOLDALL, long(SC_FOLDACTION_CONTRACT));
+}
+
+void TEditorControl::ExpandAll()
+{
+    SendScintilla(SCI_FOLDALL, long(SC_FOLDACTION_EXPAND));
+}
+
+void TEditorControl::HideParagraphs(int first, int last)
+{
+    // Scintilla never hides the first line.
+    SendScintilla(SCI_HIDELINES, static_cast<unsigned long>(qMax(1, first)), long(last));
+}
+
+void TEditorControl::ShowParagraphs(int first, int last)
+{
+    SendScintilla(SCI_SHOWLINES, static_cast<unsigned long>(qMax(0, first)), long(last));
+}
+
+bool TEditorControl::IsParagraphVisible(int paragraph) const
+{
+    return SendScintilla(SCI_GETLINEVISIBLE, static_cast<unsigned long>(paragraph)) != 0;
+}
+
+// ---- line marks --------------------------------------------------------------------------------
+
+void TEditorControl::SetLineMark(int paragraph, TLineMark mark, bool on)
+{
+    if (paragraph < 0 || paragraph >= ParagraphCount())
+        return;
+    const bool has = HasLineMark(paragraph, mark);
+    if (on && !has)
+        SendScintilla(SCI_MARKERADD, static_cast<unsigned long>(paragraph), long(mark));
+    else if (!on && has)
+        SendScintilla(SCI_MARKERDELETE, static_cast<unsigned long>(paragraph), long(mark));
+}
+
+bool TEditorControl::HasLineMark(int paragraph, TLineMark mark) const
+{
+    return SendScintilla(SCI_MARKERGET, static_cast<unsigned long>(paragraph)) & (1 << mark);
+}
+
+int TEditorControl::NextLineMark(int from, TLineMark mark) const
+{
+    return int(SendScintilla(SCI_MARKERNEXT, static_cast<unsigned long>(qMax(0, from)), long(1 << mark)));
+}
+
+int TEditorControl::PreviousLineMark(int from, TLineMark mark) const
+{
+    if (from < 0)
+        return -1;
+    return int(SendScintilla(SCI_MARKERPREVIOUS, static_cast<unsigned long>(from), long(1 << mark)));
+}
+
+QList<int> TEditorControl::LineMarks(TLineMark mark) const
+{
+    QList<int> lines;
+    for (int line = NextLineMark(0, mark); line >= 0; line = NextLineMark(line + 1, mark))
+        lines.append(line);
+    return lines;
+}
+
+void TEditorControl::ClearLineMarks(TLineMark mark)
+{
+    SendScintilla(SCI_MARKERDELETEALL, long(mark));
+}
+
+void TEditorControl::MarkChangesSaved()
+{
+    for (int line : LineMarks(lmChanged)) {
+        SendScintilla(SCI_MARKERDELETE, static_cast<unsigned long>(line), long(lmChanged));
+        SetLineMark(line, lmChangedSaved, true);
+    }
+}
+
+// ---- text marks --------------------------------------------------------------------------------
+
+void TEditorControl::AddTextMark(TTextMark mark, int start, int length)
+{
+    start = ClampPosition(start);
+    const long from = ToByte(start);
+    const long to = ToByte(ClampPosition(start + qMax(0, length)));
+    if (to <= from)
+        return;
+    SendScintilla(SCI_SETINDICATORCURRENT, long(IndicatorOf(mark)));
+    SendScintilla(SCI_SETINDICATORVALUE, 1L);
+    SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(from), to - from);
+}
+
+void TEditorControl::ClearTextMarks(TTextMark mark, int start, int length)
+{
+    start = ClampPosition(start);
+    const long from = ToByte(start);
+    const long to = length < 0 ? SendScintilla(SCI_GETLENGTH) : ToByte(ClampPosition(start + length));
+    SendScintilla(SCI_SETINDICATORCURRENT, long(IndicatorOf(mark)));
+    SendScintilla(SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(from), to - from);
+}
+
+bool TEditorControl::HasTextMark(TTextMark mark, int position) const
+{
+    return SendScintilla(SCI_INDICATORVALUEAT, static_cast<unsigned long>(IndicatorOf(mark)),
+                         ToByte(ClampPosition(position)))
+           != 0;
+}
+
+QList<QPair<int, int>> TEditorControl::TextMarks(TTextMark mark) const
+{
+    QList<QPair<int, int>> ranges;
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const unsigned long indicator = static_cast<unsigned long>(IndicatorOf(mark));
+    long pos = 0;
+    while (pos < length) {
+        const long end = SendScintilla(SCI_INDICATOREND, indicator, pos);
+        if (end <= pos)
+            break;
+        if (SendScintilla(SCI_INDICATORVALUEAT, indicator, pos) != 0) {
+            const int start = ToUtf16(pos);
+            ranges.append({start, ToUtf16(end) - start});
+        }
+        pos = end;
+    }
+    return ranges;
+}
+
+void TEditorControl::SetTextMarkColor(TTextMark mark, const QColor& color)
+{
+    SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(IndicatorOf(mark)), color);
+}
+
+// ---- styles ------------------------------------------------------------------------------------
+
+const TStyleAllocator& TEditorControl::Styles() const
+{
+    return FShared->Styles;
+}
+
+void TEditorControl::DefineStyle(int number, const TTextStyle& style)
+{
+    const unsigned long n = static_cast<unsigned long>(number);
+    const QByteArray font = FDisplay.FontName.toUtf8();
+    SendScintilla(SCI_STYLESETFONT, n, font.constData());
+    SendScintilla(SCI_STYLESETSIZE, n, long(FDisplay.FontSize));
+    SendScintilla(SCI_STYLESETFORE, n, Automatic(style.Foreground.isValid() ? style.Foreground : FDisplay.Foreground, QPalette::Text));
+    SendScintilla(SCI_STYLESETBACK, n, Automatic(style.Background.isValid() ? style.Background : FDisplay.Background, QPalette::Base));
+    SendScintilla(SCI_STYLESETBOLD, n, long((style.FontStyle & tfBold) != 0));
+    SendScintilla(SCI_STYLESETITALIC, n, long((style.FontStyle & tfItalic) != 0));
+    SendScintilla(SCI_STYLESETUNDERLINE, n, long((style.FontStyle & tfUnderline) != 0));
+}
+
+void TEditorControl::ResolveStyles()
+{
+    DefineStyle(STYLE_DEFAULT, TTextStyle());
+    DefineStyle(TStyleAllocator::kPlainStyle, TTextStyle());
+    for (int number : FShared->Styles.UsedNumbers())
+        DefineStyle(number, FShared->Styles.Style(number));
+}
+
+void TEditorControl::SetParagraphStyle(int paragraph, const QList<TStyleRun>& runs)
+{
+    if (paragraph < 0 || paragraph >= ParagraphCount())
+        return;
+    const QString text = Paragraph(paragraph);
+    const int n = int(text.size());
+    if (n == 0)
+        return;
+    // Resolve the layers unit by unit, then hand Scintilla one run per style.
+    std::vector<TTextStyle> units(static_cast<size_t>(n));
+    for (const TStyleRun& run : runs) {
+        const int start = std::clamp(run.Start, 0, n), end = std::clamp(run.End, 0, n);
+        for (int i = start; i < end; ++i) {
+            TTextStyle& s = units[size_t(i)];
+            if (run.FontStyle >= 0)
+                s.FontStyle = run.FontStyle;
+            if (run.Foreground.isValid())
+                s.Foreground = run.Foreground;
+            if (run.Background.isValid())
+                s.Background = run.Background;
+        }
+    }
+    SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(ParagraphStartByte(paragraph)), 0xffL);
+    int i = 0;
+    while (i < n) {
+        int j = i + 1;
+        while (j < n && units[size_t(j)] == units[size_t(i)])
+            ++j;
+        bool isNew = false;
+        const int number = FShared->Styles.StyleFor(units[size_t(i)], &isNew);
+        if (isNew) {
+            for (const auto& view : FShared->Views) {
+                if (view)
+                    view->DefineStyle(number, units[size_t(i)]);
+            }
+        }
+        const long bytes = QStringView(text).mid(i, j - i).toUtf8().size();
+        SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(bytes), long(number));
+        i = j;
+    }
+}
+
+void TEditorControl::ClearStyles()
+{
+    SendScintilla(SCI_STARTSTYLING, 0UL, 0xffL);
+    SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH)), long(TStyleAllocator::kPlainStyle));
+}
+
+TTextStyle TEditorControl::StyleAt(int position) const
+{
+    // Scintilla answers with a signed char: styles above 127 come back negative.
+    const int number = int(SendScintilla(SCI_GETSTYLEAT, static_cast<unsigned long>(ToByte(ClampPosition(position))))) & 0xff;
+    return FShared->Styles.Style(number);
+}
+
+// ---- display -----------------------------------------------------------------------------------
+
+void TEditorControl::SetupMargins()
+{
+    // Scintilla drops every cached line layout when a margin changes, which for a long line means
+    // measuring it all again: send only what differs.
+    const auto set = [this](unsigned int message, unsigned int query, int margin, long value) {
+        if (SendScintilla(query, static_cast<unsigned long>(margin)) != value)
+            SendScintilla(message, static_cast<unsigned long>(margin), value);
+    };
+    if (SendScintilla(SCI_GETMARGINS) != mgCount)
+        SendScintilla(SCI_SETMARGINS, long(mgCount));
+    long width = 0;
+    if (FDisplay.LineNumbers) {
+        const QByteArray digits(QByteArray::number(qMax(99, ParagraphCount())).size(), '9');
+        width = SendScintilla(SCI_TEXTWIDTH, static_cast<uintptr_t>(STYLE_LINENUMBER), digits.constData()) + 8;
+    }
+    set(SCI_SETMARGINTYPEN, SCI_GETMARGINTYPEN, mgNumbers, SC_MARGIN_NUMBER);
+    set(SCI_SETMARGINWIDTHN, SCI_GETMARGINWIDTHN, mgNumbers, width);
+
+    set(SCI_SETMARGINTYPEN, SCI_GETMARGINTYPEN, mgBookmarks, SC_MARGIN_SYMBOL);
+    set(SCI_SETMARGINMASKN, SCI_GETMARGINMASKN, mgBookmarks, 1 << lmBookmark);
+    set(SCI_SETMARGINWIDTHN, SCI_GETMARGINWIDTHN, mgBookmarks, FDisplay.BookmarkMargin ? 14 : 0);
+    set(SCI_SETMARGINSENSITIVEN, SCI_GETMARGINSENSITIVEN, mgBookmarks, 1);
+
+    set(SCI_SETMARGINTYPEN, SCI_GETMARGINTYPEN, mgChanges, SC_MARGIN_SYMBOL);
+    set(SCI_SETMARGINMASKN, SCI_GETMARGINMASKN, mgChanges, (1 << lmChanged) | (1 << lmChangedSaved));
+    set(SCI_SETMARGINWIDTHN, SCI_GETMARGINWIDTHN, mgChanges, FDisplay.ChangeMarks ? 4 : 0);
+
+    set(SCI_SETMARGINTYPEN, SCI_GETMARGINTYPEN, mgFolds, SC_MARGIN_SYMBOL);
+    set(SCI_SETMARGINMASKN, SCI_GETMARGINMASKN, mgFolds, long(int(SC_MASK_FOLDERS)));
+    set(SCI_SETMARGINWIDTHN, SCI_GETMARGINWIDTHN, mgFolds, FDisplay.FoldMargin ? 14 : 0);
+    set(SCI_SETMARGINSENSITIVEN, SCI_GETMARGINSENSITIVEN, mgFolds, 1);
+}
+
+void TEditorControl::ApplyWrapMargin()
+{
+    long right = 0;
+    if (FDisplay.WordWrap && FDisplay.WrapAtRightLine && FDisplay.RightLine > 0) {
+        const long charWidth = SendScintilla(SCI_TEXTWIDTH, static_cast<uintptr_t>(STYLE_DEFAULT), "0");
+        long margins = 0;
+        for (int m = 0; m < mgCount; ++m)
+            margins += SendScintilla(SCI_GETMARGINWIDTHN, static_cast<unsigned long>(m));
+        right = qMax(0L, viewport()->width() - margins - charWidth * FDisplay.RightLine);
+    }
+    SendScintilla(SCI_SETMARGINRIGHT, 0UL, right);
+}
+
+void TEditorControl::ApplyDisplay()
+{
+    const TEditorDisplay& d = FDisplay;
+    const QColor text = Automatic(d.Foreground, QPalette::Text);
+    const QColor base = Automatic(d.Background, QPalette::Base);
+    ResolveStyles();
+    const unsigned long lineNumbers = STYLE_LINENUMBER;
+    const QByteArray font = d.FontName.toUtf8();
+    SendScintilla(SCI_STYLESETFONT, lineNumbers, font.constData());
+    SendScintilla(SCI_STYLESETSIZE, lineNumbers, long(d.FontSize));
+    SendScintilla(SCI_STYLESETFORE, lineNumbers, Automatic(d.GutterForeground, QPalette::Text));
+    SendScintilla(SCI_STYLESETBACK, lineNumbers, Automatic(d.GutterBackground, QPalette::Window));
+    for (int m = mgBookmarks; m < mgCount; ++m) {
+        SendScintilla(SCI_SETMARGINBACKN, static_cast<unsigned long>(m), Automatic(d.GutterBackground, QPalette::Window));
+    }
+    SendScintilla(SCI_SETFOLDMARGINCOLOUR, 1UL, Automatic(d.GutterBackground, QPalette::Window));
+    SendScintilla(SCI_SETFOLDMARGINHICOLOUR, 1UL, Automatic(d.GutterBackground, QPalette::Window));
+    SendScintilla(SCI_SETCARETFORE, text);
+    SendScintilla(SCI_SETSELFORE, 1UL, Automatic(d.SelForeground, QPalette::HighlightedText));
+    SendScintilla(SCI_SETSELBACK, 1UL, Automatic(d.SelBackground, QPalette::Highlight));
+
+    SendScintilla(SCI_SETTABWIDTH, long(qMax(1, d.TabWidth)));
+    SendScintilla(SCI_SETUSETABS, long(!d.IndentWithSpaces));
+    // Scintilla draws tabs and spaces together; a zero dot size hides spaces while tabs show.
+    const bool ws = !FLongLineMode && (d.ShowTabs || d.ShowSpaces);
+    SendScintilla(SCI_SETVIEWWS, long(ws ? SCWS_VISIBLEALWAYS : SCWS_INVISIBLE));
+    SendScintilla(SCI_SETWHITESPACESIZE, long(d.ShowSpaces ? 2 : 0));
+    SendScintilla(SCI_SETWHITESPACEFORE, 1UL, Automatic(d.SpaceColor, QPalette::Mid));
+    SendScintilla(SCI_SETVIEWEOL, long(d.ShowParagraphs));
+    SendScintilla(SCI_SETINDENTATIONGUIDES, long(d.IndentGuides && !FLongLineMode ? SC_IV_LOOKBOTH : SC_IV_NONE));
+    SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(STYLE_INDENTGUIDE), d.IndentGuidesColor);
+    SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_INDENTGUIDE), base);
+    SendScintilla(SCI_SETEDGEMODE, long(d.RightLine > 0 ? EDGE_LINE : EDGE_NONE));
+    SendScintilla(SCI_SETEDGECOLUMN, long(qMax(0, d.RightLine)));
+    SendScintilla(SCI_SETEDGECOLOUR, Automatic(d.RightLineColor, QPalette::Mid));
+    SendScintilla(SCI_SETCARETLINEVISIBLE, long(d.HighlightCurrentLine && !FLongLineMode));
+    SendScintilla(SCI_SETCARETLINEVISIBLEALWAYS, 1L);
+    SendScintilla(SCI_SETCARETLINEBACK, d.CurrentLineColor);
+    SendScintilla(SCI_SETWRAPMODE, long(d.WordWrap && !FLongLineMode ? SC_WRAP_WORD : SC_WRAP_NONE));
+    SendScintilla(SCI_SETVIRTUALSPACEOPTIONS,
+                  long(SCVS_RECTANGULARSELECTION | (d.VirtualSpace ? SCVS_USERACCESSIBLE : 0)));
+    SendScintilla(SCI_SETLAYOUTCACHE, long(FLongLineMode ? SC_CACHE_DOCUMENT : SC_CACHE_PAGE));
+
+    SendScintilla(SCI_MARKERDEFINE, static_cast<unsigned long>(lmBookmark), long(SC_MARK_BOOKMARK));
+    SendScintilla(SCI_MARKERSETBACK, static_cast<unsigned long>(lmBookmark), QColor(0x30, 0x70, 0xD0));
+    SendScintilla(SCI_MARKERSETFORE, static_cast<unsigned long>(lmBookmark), QColor(0x30, 0x70, 0xD0));
+    SendScintilla(SCI_MARKERDEFINE, static_cast<unsigned long>(lmChanged), long(SC_MARK_FULLRECT));
+    SendScintilla(SCI_MARKERSETBACK, static_cast<unsigned long>(lmChanged), d.ChangedColor);
+    SendScintilla(SCI_MARKERDEFINE, static_cast<unsigned long>(lmChangedSaved), long(SC_MARK_FULLRECT));
+    SendScintilla(SCI_MARKERSETBACK, static_cast<unsigned long>(lmChangedSaved), d.ChangedSavedColor);
+    const std::pair<int, int> folders[] = {
+        {SC_MARKNUM_FOLDEROPEN, SC_MARK_BOXMINUS},      {SC_MARKNUM_FOLDER, SC_MARK_BOXPLUS},
+        {SC_MARKNUM_FOLDERSUB, SC_MARK_VLINE},          {SC_MARKNUM_FOLDERTAIL, SC_MARK_LCORNER},
+        {SC_MARKNUM_FOLDEREND, SC_MARK_BOXPLUSCONNECTED}, {SC_MARKNUM_FOLDEROPENMID, SC_MARK_BOXMINUSCONNECTED},
+        {SC_MARKNUM_FOLDERMIDTAIL, SC_MARK_TCORNER},
+    };
+    for (const auto& [number, symbol] : folders) {
+        SendScintilla(SCI_MARKERDEFINE, static_cast<unsigned long>(number), long(symbol));
+        SendScintilla(SCI_MARKERSETFORE, static_cast<unsigned long>(number), base);
+        SendScintilla(SCI_MARKERSETBACK, static_cast<unsigned long>(number), d.FoldColor);
+    }
+    const std::pair<TTextMark, int> indicators[] = {
+        {tmSearch, INDIC_ROUNDBOX}, {tmSpelling, INDIC_SQUIGGLE}, {tmLink, INDIC_PLAIN}, {tmHighlight, INDIC_STRAIGHTBOX}};
+    for (const auto& [mark, style] : indicators) {
+        SendScintilla(SCI_INDICSETSTYLE, static_cast<unsigned long>(IndicatorOf(mark)), long(style));
+        SendScintilla(SCI_INDICSETUNDER, static_cast<unsigned long>(IndicatorOf(mark)), 1L);
+    }
+    SetupMargins();
+    ApplyWrapMargin();
+}
+
+void TEditorControl::SetDisplay(const TEditorDisplay& display)
+{
+    FDisplay = display;
+    ApplyDisplay();
+}
+
+void TEditorControl::SetTabWidth(int width)
+{
+    FDisplay.TabWidth = qMax(1, width);
+    SendScintilla(SCI_SETTABWIDTH, long(FDisplay.TabWidth));
+}
+
+void TEditorControl::SetIndentWithSpaces(bool on)
+{
+    FDisplay.IndentWithSpaces = on;
+    SendScintilla(SCI_SETUSETABS, long(!on));
+}
+
+void TEditorControl::SetWordWrap(bool on)
+{
+    FDisplay.WordWrap = on;
+    SendScintilla(SCI_SETWRAPMODE, long(on && !FLongLineMode ? SC_WRAP_WORD : SC_WRAP_NONE));
+    ApplyWrapMargin();
+}
+
+void TEditorControl::SetFontSize(int size)
+{
+    FDisplay.FontSize = size < 1 ? 9 : size;
+    ApplyDisplay();
+}
+
+void TEditorControl::SetRightLine(int column)
+{
+    FDisplay.RightLine = qMax(0, column);
+    SendScintilla(SCI_SETEDGEMODE, long(FDisplay.RightLine > 0 ? EDGE_LINE : EDGE_NONE));
+    SendScintilla(SCI_SETEDGECOLUMN, long(FDisplay.RightLine));
+    ApplyWrapMargin();
+}
+
+void TEditorControl::SetLongLineMode(bool on)
+{
+    FLongLineMode = on;
+    ApplyDisplay();
+}
+
+// ---- split view --------------------------------------------------------------------------------
+
+void TEditorControl::AttachDocument()
+{
+    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, long(kUtf16Index));
+    SendScintilla(SCI_SETMODEVENTMASK, long(kModEventMask));
+}
+
+void TEditorControl::DetachDocument()
+{
+    SendScintilla(SCI_RELEASELINECHARACTERINDEX, long(kUtf16Index));
+    FShared->Views.removeAll(QPointer<TEditorControl>(this));
+    FShared->Views.removeAll(QPointer<TEditorControl>());
+}
+
+void TEditorControl::ShareDocumentWith(TEditorControl* other)
+{
+    if (other == this || (other && other->FShared == FShared))
+        return;
+    FlushChanges();
+    if (other)
+        other->FlushChanges();
+    DetachDocument();
+    if (other) {
+        // Scintilla keeps the document alive while any view holds it.
+        SendScintilla(SCI_SETDOCPOINTER, 0UL, other->SendScintillaPtrResult(SCI_GETDOCPOINTER));
+        FShared = other->FShared;
+        FChangeSerial = other->FChangeSerial;
+    } else {
+        SendScintilla(SCI_SETDOCPOINTER, 0UL, static_cast<void*>(nullptr));
+        FShared = std::make_shared<TSharedDocument>();
+        SendScintilla(SCI_SETCODEPAGE, long(SC_CP_UTF8));
+    }
+    FShared->Views.append(this);
+    AttachDocument();
+    FParagraphCountShown = ParagraphCount();
+    FTrackers.Reset();
+    FConvLine = -1;
+    FParagraphCache.fill({-1, QString()});
+    ApplyDisplay();
+    SendScintilla(SCI_GOTOPOS, 0L);
+}
+
+bool TEditorControl::SharesDocumentWith(const TEditorControl* other) const
+{
+    return other && other->FShared == FShared;
+}

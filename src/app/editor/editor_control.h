@@ -1,0 +1,365 @@
+// TEditorControl: the text-editing widget every frame and engine uses (a wrapper over Scintilla).
+//
+// Every position it takes or returns is a UTF-16 code unit offset into the whole text (what QString
+// counts); paragraphs are the text's lines as separated by line breaks, counted from 0; columns are
+// UTF-16 code units from the paragraph start unless a name says "display column" (tabs expanded,
+// virtual space included). Scintilla's byte positions never leave this class, and nothing outside it
+// sends Scintilla messages.
+//
+// Two controls may share one document (split view): the second shows and edits the same text, undo
+// history, styles, marks, bookmarks and fold levels; each keeps its own caret, selection, folds,
+// scroll position and position trackers.
+//
+// What it does not do: highlighting (the highlighter chain computes spans, this control only paints
+// them), file encodings (it takes and gives Unicode text), the gutter's bookmark list semantics or
+// the frame's typing behaviour.
+#pragma once
+
+#include "app/editor/position_trackers.h"
+#include "app/editor/style_allocator.h"
+#include "core/language/paragraph_source.h"
+#include "core/shell/line_break.h"
+
+// The program builds with QT_NO_KEYWORDS; QScintilla's header still says "signals" and "slots".
+#ifndef signals
+#define signals Q_SIGNALS
+#define slots Q_SLOTS
+#include <Qsci/qsciscintillabase.h>
+#undef signals
+#undef slots
+#else
+#include <Qsci/qsciscintillabase.h>
+#endif
+
+#include <QByteArrayView>
+#include <QColor>
+#include <QList>
+#include <QPointer>
+
+#include <array>
+#include <memory>
+
+class QKeyEvent;
+
+// What the control draws and how it lays out text. Colours that are not valid are automatic: they
+// follow the system palette.
+struct TEditorDisplay {
+    QString FontName = QStringLiteral("DejaVu Sans Mono");
+    int FontSize = 10;
+    int TabWidth = 8;
+    bool IndentWithSpaces = false;
+    bool ShowTabs = false;
+    bool ShowSpaces = false;
+    bool ShowParagraphs = false;
+    QColor SpaceColor;
+    bool IndentGuides = false;
+    QColor IndentGuidesColor = QColor(0xCD, 0xCD, 0xCD);
+    int RightLine = 0;  // column of the right-margin line; 0 draws none
+    QColor RightLineColor;
+    bool HighlightCurrentLine = false;
+    QColor CurrentLineColor = QColor(0xEE, 0xF7, 0xFF);
+    bool WordWrap = false;
+    bool WrapAtRightLine = false;  // with WordWrap: wrap at RightLine instead of the window edge
+    bool VirtualSpace = false;
+    QColor Foreground, Background;
+    QColor SelForeground, SelBackground;
+    QColor GutterForeground = QColor(0x00, 0x80, 0x80);
+    QColor GutterBackground;
+    bool LineNumbers = true;
+    bool BookmarkMargin = true;
+    bool FoldMargin = false;
+    bool ChangeMarks = false;
+    QColor ChangedColor = QColor(0xFF, 0xD8, 0x00);       // changed, not saved
+    QColor ChangedSavedColor = QColor(0xB8, 0xE0, 0x1B);  // changed and saved
+    QColor FoldColor = QColor(0xCD, 0xCD, 0xCD);
+};
+
+// A run of styled text inside one paragraph: UTF-16 offsets, End exclusive. A colour that is not
+// valid lets the colour beneath show through; FontStyle < 0 keeps the font style beneath.
+struct TStyleRun {
+    int Start = 0;
+    int End = 0;
+    int FontStyle = -1;
+    QColor Foreground;
+    QColor Background;
+};
+
+// A column (rectangular) block: from the anchor corner to the caret corner, in display columns.
+struct TColumnBlock {
+    int AnchorParagraph = 0;
+    int AnchorColumn = 0;
+    int CaretParagraph = 0;
+    int CaretColumn = 0;
+    bool operator==(const TColumnBlock&) const = default;
+};
+
+// Marks on whole paragraphs (shown in the gutter).
+enum TLineMark {
+    lmBookmark = 1,
+    lmChanged = 2,       // changed since the last save
+    lmChangedSaved = 3,  // changed before the last save
+};
+
+// Marks on ranges of text (drawn over it).
+enum TTextMark {
+    tmSearch,     // search hits
+    tmSpelling,   // misspelled words
+    tmLink,       // addresses under the pointer
+    tmHighlight,  // the temporary word highlight
+};
+
+class TEditorControl : public QsciScintillaBase, public IParagraphSource
+{
+    Q_OBJECT
+
+    // Raw messages and byte positions stay inside this class.
+    using QsciScintillaBase::SendScintilla;
+    using QsciScintillaBase::SendScintillaPtrResult;
+
+public:
+    explicit TEditorControl(QWidget* parent = nullptr);
+    ~TEditorControl() override;
+
+    // Paragraphs (IParagraphSource). A view returned by ParagraphText stays valid until the text
+    // changes or four other paragraphs have been read.
+    int ParagraphCount() const override;
+    QStringView ParagraphText(int index) const override;
+    QString Paragraph(int index) const;
+    int ParagraphStart(int index) const;
+    // Length without the line break.
+    int ParagraphLength(int index) const;
+    int ParagraphFromPosition(int position) const;
+
+    // Whole text.
+    QString Text() const;
+    // Replaces the whole text as one undoable edit.
+    void SetText(const QString& text);
+    // Loads a document: replaces the text without undo history, clears the modified flag and puts
+    // the caret at the start. Fast for large texts (chunked, with change notifications held back;
+    // one change event is raised at the end). Invalid UTF-8 bytes are kept as they are.
+    void LoadText(const QString& text);
+    void LoadUtf8(QByteArrayView utf8);
+    // The text in UTF-8 without copying it into a QString (valid until the next change).
+    QByteArrayView Utf8Text() const;
+    int TextLength() const;
+    QString TextRange(int start, int length) const;
+    // Paragraph count; the display line count (wrapped lines counted one by one) is separate.
+    int LineCount() const { return ParagraphCount(); }
+    int DisplayLineCount() const;
+
+    // Selection. SelStart is the smaller end; SetSelection puts the caret at start + length (a
+    // negative length puts it before start).
+    int SelStart() const;
+    int SelLength() const;
+    bool HasSelection() const { return SelLength() > 0; }
+    void SetSelection(int start, int length);
+    int AnchorPosition() const;
+    // For a column block: its lines joined by the line break, without one after the last.
+    QString SelectedText() const;
+    // Replaces the selection (or inserts at the caret) like typing; the caret ends after the text.
+    void ReplaceSelection(const QString& text);
+    void SelectAll();
+    void SelectWord();
+    bool IsColumnBlock() const;
+    TColumnBlock ColumnBlock() const;
+    void SetColumnBlock(const TColumnBlock& block);
+
+    // Caret.
+    int CaretPosition() const;
+    // Moves the caret (dropping the selection) and scrolls it into view.
+    void SetCaretPosition(int position);
+    int CaretParagraph() const;
+    int CaretColumn() const;
+    int CaretDisplayColumn() const;
+    void SetCaret(int paragraph, int column);
+    void ScrollCaretIntoView();
+    void CenterCaret();
+    // The word around the caret (empty between delimiters) and the word around position.
+    QString CurrentWord() const;
+    QString WordAt(int position) const;
+    // The code point right after the caret (a surrogate pair gives one code point); 0 at the end.
+    char32_t CurrentCharacter() const;
+    // Word separators besides space and tab (ASCII only; by default all ASCII punctuation but '_').
+    void SetDelimiters(const QString& delimiters);
+
+    // View.
+    int FirstVisibleLine() const;
+    void SetFirstVisibleLine(int displayLine);
+    int FirstVisibleParagraph() const;
+    void SetFirstVisibleParagraph(int paragraph);
+    int LinesOnScreen() const;
+
+    // Editing.
+    void InsertAtCaret(const QString& text);
+    void ReplaceRange(int start, int length, const QString& text);
+    void Undo();
+    void Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void BeginUndoAction();
+    void EndUndoAction();
+    void ClearUndo();
+    bool Modified() const;
+    // false marks the save point; true marks the text modified until the next save point.
+    void SetModified(bool modified);
+    bool Overwrite() const;
+    void SetOverwrite(bool overwrite);
+
+    TVMLineBreak LineBreak() const;
+    // Sets the line break for new lines; with convert, every existing line break is changed too (one
+    // undoable edit, raised as one change of the whole text; trackers keep paragraph and column).
+    void SetLineBreak(TVMLineBreak lineBreak, bool convert = true);
+
+    // Display lock: while any BeginUpdate is open the control neither repaints nor raises caret
+    // events; the last EndUpdate repaints once and raises one CaretMoved.
+    void BeginUpdate();
+    void EndUpdate();
+    bool IsUpdating() const { return FUpdateLock > 0; }
+
+    // Position trackers (follow every insertion and deletion, from either pane of a split view).
+    int AddTracker(int position, TTrackerGravity gravity = tgBefore);
+    void RemoveTracker(int id);
+    // The tracker's offset clamped to the text, or -1 for an unknown id.
+    int TrackerPosition(int id) const;
+    void SetTrackerPosition(int id, int position);
+
+    // Folding. Levels count from 0; a header paragraph starts a fold.
+    void SetFoldLevel(int paragraph, int level, bool header);
+    int FoldLevel(int paragraph) const;
+    bool IsFoldHeader(int paragraph) const;
+    // The header paragraph of the fold that holds paragraph, or -1.
+    int FoldParent(int paragraph) const;
+    void Collapse(int paragraph);
+    void Expand(int paragraph);
+    bool IsCollapsed(int paragraph) const;
+    void CollapseAll();
+    void ExpandAll();
+    // Hides or shows a range of paragraphs regardless of fold levels.
+    void HideParagraphs(int first, int last);
+    void ShowParagraphs(int first, int last);
+    bool IsParagraphVisible(int paragraph) const;
+
+    // Line marks (bookmarks, change marks). They move with their paragraph.
+    void SetLineMark(int paragraph, TLineMark mark, bool on);
+    bool HasLineMark(int paragraph, TLineMark mark) const;
+    // Next paragraph from `from` on (inclusive) with the mark, or -1; Previous searches backward.
+    int NextLineMark(int from, TLineMark mark) const;
+    int PreviousLineMark(int from, TLineMark mark) const;
+    QList<int> LineMarks(TLineMark mark) const;
+    void ClearLineMarks(TLineMark mark);
+    // With tracking on, each edited paragraph gets lmChanged; MarkChangesSaved turns them into
+    // lmChangedSaved (call it after saving).
+    void SetTrackChanges(bool on) { FTrackChanges = on; }
+    void MarkChangesSaved();
+
+    // Text marks over ranges.
+    void AddTextMark(TTextMark mark, int start, int length);
+    void ClearTextMarks(TTextMark mark, int start = 0, int length = -1);
+    bool HasTextMark(TTextMark mark, int position) const;
+    // Ranges as (start, length) pairs, in text order.
+    QList<QPair<int, int>> TextMarks(TTextMark mark) const;
+    void SetTextMarkColor(TTextMark mark, const QColor& color);
+
+    // Styling (spans turned into styles). Runs are painted in order; later runs lie over earlier
+    // ones. The paragraph's other text gets the plain style.
+    void SetParagraphStyle(int paragraph, const QList<TStyleRun>& runs);
+    void ClearStyles();
+    const TStyleAllocator& Styles() const;
+    // The style at a position (for tests and exporters).
+    TTextStyle StyleAt(int position) const;
+    // Formatting progress in percent, raised on behalf of whoever formats this control's text.
+    void ReportFormattingProgress(int percent) { Q_EMIT FormattingProgress(percent); }
+
+    // Display options.
+    const TEditorDisplay& Display() const { return FDisplay; }
+    void SetDisplay(const TEditorDisplay& display);
+    int TabWidth() const { return FDisplay.TabWidth; }
+    void SetTabWidth(int width);
+    void SetIndentWithSpaces(bool on);
+    void SetWordWrap(bool on);
+    bool WordWrap() const { return FDisplay.WordWrap; }
+    int FontSize() const { return FDisplay.FontSize; }
+    void SetFontSize(int size);
+    void SetRightLine(int column);
+    // For texts with very long paragraphs: layouts are cached for the whole document and no wrapping,
+    // indent guides or current-line highlight are drawn. Off restores the display options.
+    void SetLongLineMode(bool on);
+    bool LongLineMode() const { return FLongLineMode; }
+
+    // Split view: show and edit other's document in this control. Caret, selection, folds and
+    // trackers stay this control's own. ShareDocumentWith(nullptr) gives it a new empty document.
+    void ShareDocumentWith(TEditorControl* other);
+    bool SharesDocumentWith(const TEditorControl* other) const;
+
+Q_SIGNALS:
+    // The text changed: removedLength units went and insertedLength units came at position.
+    void Changed(int position, int removedLength, int insertedLength);
+    // The text is about to change at position: removedLength units go (0 for an insertion).
+    void BeforeChange(int position, int removedLength);
+    void CaretMoved();
+    void ModifiedChanged(bool modified);
+    void FormattingProgress(int percent);
+    // Before the control handles a key; a receiver that sets handled stops the control's handling.
+    void KeyPressed(QKeyEvent* event, bool& handled);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct TPendingChange;
+    struct TSharedDocument;
+
+    // Conversions between UTF-16 offsets and Scintilla's byte positions.
+    long ToByte(int position) const;
+    int CountUnits(long from, long to) const;
+    // The byte position `units` UTF-16 units after from, or -1 past the end.
+    long AdvanceUnits(long from, int units) const;
+    int ToUtf16(long bytePosition) const;
+    long ParagraphStartByte(int paragraph) const;
+    long ParagraphEndByte(int paragraph) const;
+    QString BytesToString(long start, long end) const;
+    int ClampPosition(int position) const;
+
+    void OnModified(int position, int type, int length);
+    // Passes the change Scintilla last announced on to every view: trackers, marks, Changed.
+    void FlushChanges();
+    void CompleteChange(int start, int removed, int inserted, int firstLine, int lastLine);
+    void OnUpdateUi(int updated);
+    void AttachDocument();
+    void DetachDocument();
+    void ApplyDisplay();
+    void ApplyWrapMargin();
+    void DefineStyle(int number, const TTextStyle& style);
+    void ResolveStyles();
+    void SetupMargins();
+    void MarkChangedLines(int firstLine, int lastLine);
+    void BulkLoadBegin();
+    void BulkLoadEnd(int oldLength);
+    bool JoinsLineBreak(long bytePosition) const;
+    void RebuildCharacterIndex();
+    void ResetCaches();
+
+    TEditorDisplay FDisplay;
+    std::shared_ptr<TSharedDocument> FShared;
+    TPositionTrackers FTrackers;
+    int FUpdateLock = 0;
+    bool FTrackChanges = false;
+    bool FForcedModified = false;
+    bool FLongLineMode = false;
+    // Count of changes announced, the same in every view of a document.
+    quint64 FChangeSerial = 0;
+    int FParagraphCountShown = 0;
+    // Last conversion on one line, so that repeated conversions in a long line count from there.
+    mutable long FConvLine = -1;
+    mutable long FConvByte = 0;
+    mutable int FConvUtf16 = 0;
+    // Paragraph texts handed out as views (ring of recent reads).
+    mutable std::array<std::pair<int, QString>, 4> FParagraphCache;
+    mutable int FParagraphCacheNext = 0;
+};
