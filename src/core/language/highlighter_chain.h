@@ -1,0 +1,35 @@
+// THighlighterChain: the highlighters of one editor frame, linked in their fixed order
+// ExHigh -> NumbersHigh -> FuncHigh -> URLHighlighter1 -> SearchWord -> (live spelling, when set).
+// It owns the five and configures them as the frame uses them; the spelling link is owned elsewhere.
+#pragma once
+
+#include "core/language/ext_highlighter.h"
+#include "core/language/func_highlighter.h"
+#include "core/language/number_highlighter.h"
+#include "core/language/paragraph_highlighter.h"
+#include "core/language/url_highlighter.h"
+#include "core/language/word_highlighter.h"
+
+class THighlighterChain
+{
+public:
+    THighlighterChain();
+
+    TExtHighlighter ExHigh;
+    TNumberHighlighter NumbersHigh;
+    TFuncHighlighter FuncHigh;
+    TURLHighlighter URLHighlighter1;
+    TWordHighlighter SearchWord;
+
+    // Sets (or, with nullptr, removes) the last link; false with the refusal text when it would loop.
+    bool SetSpellHighlighter(TCustomExtHighlighter* spell, QString* error = nullptr);
+    TCustomExtHighlighter* First() { return &ExHigh; }
+
+    // The links with their definition index bases (recomputed on each call; cheap).
+    std::vector<TChainLink> Links() { return ChainLinks(First()); }
+
+    // Fills the search highlight the way the search command does: one keyword, the given text.
+    void SetSearchHighlight(const QString& text, bool wholeWords, bool matchCase, bool regularExpression,
+                            TColor background);
+    void ClearSearchHighlight();
+};
