@@ -63,9 +63,14 @@ void InsertHits(std::vector<TSpan>& spans, const std::vector<THit>& hits,
 {
     if (hits.empty())
         return;
-    std::vector<TSpan> out;
+    // Two buffers take turns (this one and the caller's), so a paragraph scan allocates nothing.
+    thread_local std::vector<TSpan> out;
+    out.clear();
     out.reserve(spans.size() + hits.size());
-    std::vector<int> stack;  // indices into out of the spans containing the sweep position
+    // Indices into out of the spans containing the sweep position (kept between calls: no allocation
+    // per paragraph).
+    thread_local std::vector<int> stack;
+    stack.clear();
     auto emit = [&](const TSpan& s) {
         while (!stack.empty() && out[stack.back()].End <= s.Start)
             stack.pop_back();
@@ -229,10 +234,18 @@ void TCustomExtHighlighter::PrepareBlocks() const
     if (FStartIndexGeneration == FStartStops.Generation())
         return;
     FStartIndex.assign(256, {});
+    FStartKeysCaseless = true;
+    for (int i = 0; i < FStartStops.Count(); ++i) {
+        const TExtStartStop& d = FStartStops.At(i);
+        if (d.StartKey.isEmpty())
+            continue;
+        FStartKeysCaseless = FStartKeysCaseless && (d.StartCaseless || (d.Options & woMatchCase));
+    }
     for (int i = 0; i < FStartStops.Count(); ++i) {
         const QString& key = FStartStops.At(i).StartKey;
         if (!key.isEmpty())
-            FStartIndex[FoldChar(key.front().unicode()) & 0xFF].push_back(i);
+            FStartIndex[(FStartKeysCaseless ? key.front().unicode() : FoldChar(key.front().unicode())) & 0xFF]
+                .push_back(i);
     }
     FStartIndexGeneration = FStartStops.Generation();
 }
@@ -273,7 +286,8 @@ bool TCustomExtHighlighter::StartMatches(TParagraphScan& scan, const TExtStartSt
 {
     const QStringView text = scan.Text;
     const int len = int(d.StartKey.size());
-    if (!KeyAt(text, (d.Options & woMatchCase) ? text : scan.Folded(), pos, d.StartKey, d.Options & woMatchCase))
+    const bool exact = (d.Options & woMatchCase) || d.StartCaseless;
+    if (!KeyAt(text, exact ? text : scan.Folded(), pos, d.StartKey, exact))
         return false;
     // An escaped start key is text, unless the escape is itself escaped (an even run of escapes).
     if (!d.Escape.isEmpty() && EscapesBefore(text, pos, 0, d.Escape[0]) % 2 == 1)
@@ -293,14 +307,15 @@ bool TCustomExtHighlighter::StartSearch(TParagraphScan& scan, const TBlockPlace&
     PrepareBlocks();
     // Which definitions may open here depends only on the place, so filter once per search.
     bool any = false;
-    std::vector<char> allowed(FStartStops.Count());
+    std::vector<char>& allowed = FAllowed;
+    allowed.resize(FStartStops.Count());
     for (int i = 0; i < FStartStops.Count(); ++i) {
         allowed[i] = BlockMayOpen(FStartStops.At(i), place);
         any = any || allowed[i];
     }
     if (!any)
         return false;
-    const QStringView folded = scan.Folded();
+    const QStringView folded = FStartKeysCaseless ? scan.Text : scan.Folded();
     limit = std::min(limit, int(scan.Text.size()));
     for (int p = std::max(0, from); p < limit; ++p) {
         const std::vector<int>& bucket = FStartIndex[folded[p].unicode() & 0xFF];
@@ -331,7 +346,7 @@ int TCustomExtHighlighter::StopSearch(TParagraphScan& scan, int index, int conte
     if (d.StopKey.isEmpty())
         return -1;
     const QStringView text = scan.Text;
-    const bool matchCase = d.Options & woMatchCase;
+    const bool matchCase = (d.Options & woMatchCase) || d.StopCaseless;
     const QStringView hay = matchCase ? text : scan.Folded();
     const QString key = matchCase ? d.StopKey : FoldText(d.StopKey);
     const int len = int(key.size());

@@ -187,4 +187,7 @@ private:
     // First-character index of the start keys: folded first character & 0xFF -> definitions in list order.
     mutable std::vector<std::vector<int>> FStartIndex;
     mutable std::uint64_t FStartIndexGeneration = ~std::uint64_t(0);
+    // Whether every start key can be looked up by the text's own characters (no upper-case copy).
+    mutable bool FStartKeysCaseless = true;
+    mutable std::vector<char> FAllowed;
 };

@@ -78,6 +78,13 @@ void TExtStartStopList::UpdateDerived(const TDelimiters& delimiters) const
         d.StartLastIsWord = isWord(d.StartKey, false);
         d.StopFirstIsWord = isWord(d.StopKey, true);
         d.StopLastIsWord = isWord(d.StopKey, false);
+        auto caseless = [](const QString& key) {
+            return std::all_of(key.begin(), key.end(), [](QChar c) {
+                return c.toLower() == c && c.toUpper() == c && FoldChar(c.unicode()) == c.unicode();
+            });
+        };
+        d.StartCaseless = caseless(d.StartKey);
+        d.StopCaseless = caseless(d.StopKey);
     }
     FDerivedGeneration = FGeneration;
     FDerivedDelimiters = delimiters;

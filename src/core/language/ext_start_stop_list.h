@@ -33,6 +33,9 @@ struct TExtStartStop {
     bool StartLastIsWord = false;
     bool StopFirstIsWord = false;
     bool StopLastIsWord = false;
+    // Derived: the key has no character with case, so it can be compared with the text as it is.
+    bool StartCaseless = false;
+    bool StopCaseless = false;
 
     bool SameDefinition(const TExtStartStop& o) const
     {

@@ -43,7 +43,8 @@ void TNumberHighlighter::KeywordPass(TParagraphScan& scan, int, int)
 {
     const QStringView text = scan.Text;
     const int len = int(text.size());
-    std::vector<THit> hits;
+    std::vector<THit>& hits = FHits;
+    hits.clear();
     int i = 0;
     while (i < len) {
         while (i < len && FDelimiters.Contains(text[i].unicode()))

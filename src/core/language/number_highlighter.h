@@ -24,4 +24,7 @@ public:
 
     // Whether a token is a number by the rules above.
     bool IsNumber(QStringView token) const;
+
+private:
+    std::vector<THit> FHits;
 };

@@ -1,6 +1,7 @@
 #include "core/language/paragraph_highlighter.h"
 
 #include <algorithm>
+#include <array>
 
 std::vector<TChainLink> ChainLinks(TCustomExtHighlighter* head)
 {
@@ -37,6 +38,23 @@ struct TFrame {
     const TChainLink* StartLink = nullptr;
 };
 
+// The open blocks of a paragraph scan, outermost first. Its size is bounded by the nesting limit,
+// so it lives on the stack of the scan.
+class TFrameStack
+{
+public:
+    void push_back(const TFrame& f) { FItems[FCount++] = f; }
+    void pop_back() { --FCount; }
+    TFrame& back() { return FItems[FCount - 1]; }
+    TFrame& operator[](size_t i) { return FItems[i]; }
+    size_t size() const { return FCount; }
+    void resize(size_t n) { FCount = n; }
+
+private:
+    std::array<TFrame, kMaxLevel + 2> FItems;
+    size_t FCount = 0;
+};
+
 class TBlockScanner
 {
 public:
@@ -59,7 +77,7 @@ private:
 
     const std::vector<TChainLink>& FLinks;
     TParagraphScan& FScan;
-    std::vector<TFrame> FFrames;
+    TFrameStack FFrames;
     int FMaxFold = 0;
 };
 
@@ -155,7 +173,6 @@ bool TBlockScanner::FindStart(TFrame& f, int pos, int limit, TStartHit& hit, con
 void TBlockScanner::Run(const THighlightState& start, THighlightState& end, TParagraphFold& fold)
 {
     const int len = int(FScan.Text.size());
-    FFrames.reserve(kMaxLevel + 2);
     FFrames.push_back(TFrame{});
     int lastLevel = -1;
     for (const TOpenBlock& b : start.Blocks) {
@@ -227,6 +244,10 @@ void HighlightParagraph(const std::vector<TChainLink>& links, QStringView text, 
                         TParagraphHighlight& out, THighlightState& end)
 {
     TParagraphScan scan(text);
+    // The scan works in a buffer kept between paragraphs; the result gets an exact copy.
+    thread_local std::vector<TSpan> spanBuffer;
+    scan.Spans.swap(spanBuffer);
+    scan.Spans.clear();
     TBlockScanner blocks(links, scan);
     out.Fold = {};
     blocks.Run(start, end, out.Fold);
@@ -235,7 +256,8 @@ void HighlightParagraph(const std::vector<TChainLink>& links, QStringView text, 
             l.Highlighter->KeywordPass(scan, l.KeywordBase, l.StartStopBase);
     std::stable_sort(scan.Marks.begin(), scan.Marks.end(),
                      [](const TMark& a, const TMark& b) { return a.Start < b.Start; });
-    out.Spans = std::move(scan.Spans);
+    out.Spans.assign(scan.Spans.begin(), scan.Spans.end());
+    spanBuffer.swap(scan.Spans);
     out.Marks = std::move(scan.Marks);
     out.Functions = std::move(scan.Functions);
 }

@@ -2,9 +2,17 @@
 
 #include <algorithm>
 
-const THighlightState TSpanStore::FEmptyState;
+namespace {
 
-TSpanStore::TSpanStore(const IParagraphSource& text, THighlighterChain& chain) : FText(text), FChain(chain)
+bool SameState(const std::shared_ptr<const THighlightState>& a, const std::shared_ptr<const THighlightState>& b)
+{
+    return a == b || (a && b && *a == *b);
+}
+
+}  // namespace
+
+TSpanStore::TSpanStore(const IParagraphSource& text, THighlighterChain& chain)
+    : FText(text), FChain(chain), FEmpty(std::make_shared<const THighlightState>())
 {
     for (TCustomExtHighlighter* h :
          std::initializer_list<TCustomExtHighlighter*>{&chain.ExHigh, &chain.NumbersHigh, &chain.FuncHigh,
@@ -36,15 +44,21 @@ void TSpanStore::FormatNext()
         return;
     const int p = FFormatted;
     TEntry& e = FParagraphs[p];
-    e.Start = p > 0 ? FParagraphs[p - 1].End : THighlightState{};
-    HighlightParagraph(FLinks, FText.ParagraphText(p), e.Start, e.Result, e.End);
+    e.Start = p > 0 ? FParagraphs[p - 1].End : FEmpty;
+    HighlightParagraph(FLinks, FText.ParagraphText(p), *e.Start, e.Result, FScratchState);
+    if (FScratchState == *e.Start)
+        e.End = e.Start;
+    else if (FScratchState.Blocks.empty())
+        e.End = FEmpty;
+    else
+        e.End = std::make_shared<const THighlightState>(FScratchState);
     e.HasData = true;
     ++FFormatted;
     // Paragraphs after this one that were scanned from the state this one ends with are still
     // right: skip them. This is where an edit stops costing anything.
     while (FFormatted < count) {
         const TEntry& next = FParagraphs[FFormatted];
-        if (!next.HasData || !(next.Start == FParagraphs[FFormatted - 1].End))
+        if (!next.HasData || !SameState(next.Start, FParagraphs[FFormatted - 1].End))
             break;
         ++FFormatted;
     }
@@ -113,20 +127,27 @@ void TSpanStore::EnsureFormatted(int index)
 
 const TParagraphHighlight& TSpanStore::Paragraph(int index)
 {
+    static const TParagraphHighlight none;
+    if (index < 0 || index >= int(FParagraphs.size()))
+        return none;
     EnsureFormatted(index);
     return FParagraphs[index].Result;
 }
 
 const THighlightState& TSpanStore::StartState(int index)
 {
+    if (index < 0 || index >= int(FParagraphs.size()))
+        return *FEmpty;
     EnsureFormatted(index);
-    return FParagraphs[index].Start;
+    return *FParagraphs[index].Start;
 }
 
 const THighlightState& TSpanStore::EndState(int index)
 {
+    if (index < 0 || index >= int(FParagraphs.size()))
+        return *FEmpty;
     EnsureFormatted(index);
-    return FParagraphs[index].End;
+    return *FParagraphs[index].End;
 }
 
 int TSpanStore::NextSearchHit(int from, bool forward)

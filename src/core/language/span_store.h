@@ -12,6 +12,7 @@
 #include "core/language/paragraph_source.h"
 #include "core/language/span.h"
 
+#include <memory>
 #include <vector>
 
 class TSpanStore
@@ -39,7 +40,8 @@ public:
     int FormattedCount() const { return FFormatted; }
     bool IsComplete() const { return FFormatted >= int(FParagraphs.size()); }
 
-    // The result of one paragraph, formatting the paragraphs before it first when needed.
+    // The result of one paragraph, formatting the paragraphs before it first when needed
+    // (an index outside the document gives an empty result).
     const TParagraphHighlight& Paragraph(int index);
     // The states at the start and the end of a paragraph (formats on demand like Paragraph).
     const THighlightState& StartState(int index);
@@ -55,8 +57,9 @@ public:
 private:
     struct TEntry {
         TParagraphHighlight Result;
-        THighlightState Start;
-        THighlightState End;
+        // States are shared between neighbours: most paragraphs end in the state they start with.
+        std::shared_ptr<const THighlightState> Start;
+        std::shared_ptr<const THighlightState> End;
         bool HasData = false;
     };
     // Formats paragraph FFormatted and advances; skips ahead over paragraphs whose stored data was
@@ -69,5 +72,6 @@ private:
     std::vector<TChainLink> FLinks;
     std::vector<TEntry> FParagraphs;
     int FFormatted = 0;
-    static const THighlightState FEmptyState;
+    THighlightState FScratchState;
+    std::shared_ptr<const THighlightState> FEmpty;
 };

@@ -78,7 +78,15 @@ std::vector<THit> TURLHighlighter::FindAddresses(QStringView text) const
     const int len = int(text.size());
     int lastEnd = 0;
     for (int p = 0; p < len; ++p) {
-        const char16_t first = FoldChar(text[p].unicode());
+        const char16_t raw = text[p].unicode();
+        // Only these letters (either case) and "@" can begin an opener.
+        switch (raw | 0x20) {
+        case 'h': case 'w': case 'm': case '`': case 'n': case 'f': case 'g': case 't': case 'p':
+            break;
+        default:
+            continue;
+        }
+        const char16_t first = FoldChar(raw);
         for (int o = 0; o < int(openers.size()); ++o) {
             const char* key = openers[o].Text;
             if (first != char16_t(key[0]))
