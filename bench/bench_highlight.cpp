@@ -159,6 +159,10 @@ int KeyQuillory(const QString& path, int maxLines)
         rescanned = std::max(rescanned, store.ParagraphsChanged(mid, 1, 1));
         ms.push_back(t.nsecsElapsed() / 1e6);
     }
+    if (qEnvironmentVariableIsSet("QUILL_BENCH_TRACE"))
+        for (size_t i = 0; i < ms.size(); ++i)
+            if (ms[i] > 1)
+                std::printf("keystroke %zu: %.3f ms\n", i, ms[i]);
     std::printf("seconds=%.6f median_ms=%.4f max_ms=%.4f lines=%d max_rescanned=%d complete=%d\n",
                 Median(ms) / 1000.0, Median(ms), *std::max_element(ms.begin(), ms.end()), src.ParagraphCount(),
                 rescanned, int(store.IsComplete()));

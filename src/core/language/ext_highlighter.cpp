@@ -161,15 +161,15 @@ bool TExtHighlighter::FixRange(QStringView stopText, const std::vector<TSpan>& s
     // An edit in the leading blanks changes what counts as the first word.
     if (range.StopCol < first)
         range.StopCol = first;
-    // A block that opens the paragraph only because of its position is re-evaluated from its start.
+    // A block that opens the paragraph at its first word and owes that to a position option is
+    // re-evaluated from its start.
     for (const TSpan& s : stopSpans) {
-        if (s.Start > range.StopCol)
+        if (s.Start > first)
             break;
         const int local = s.DefIndex - kBlockIndexBias - startStopBase;
-        if (s.IsBlock() && !(s.Flags & sfContinued) && s.Start <= range.StopCol && range.StopCol < s.End
-            && local >= 0 && local < FStartStops.Count()
-            && (FStartStops.At(local).Options & (woFirstParWord | woFirstNonBlank))
-            && s.Start <= (used & woFirstParWord ? first : first)) {
+        if (s.IsBlock() && !(s.Flags & sfContinued) && s.Start == first && range.StopCol >= s.Start
+            && range.StopCol < s.End && local >= 0 && local < FStartStops.Count()
+            && (FStartStops.At(local).Options & (woFirstParWord | woFirstNonBlank))) {
             range.StopCol = s.Start;
             break;
         }

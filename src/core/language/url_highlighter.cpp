@@ -102,10 +102,10 @@ std::vector<THit> TURLHighlighter::FindAddresses(QStringView text) const
             if (openers[o].Infix ? (p == 0 || Terminator(text[p - 1])) : (p > 0 && !OpenerBefore(text[p - 1])))
                 continue;
             int start = p;
+            // Never look back past the previous address: each character is walked over once.
             if (openers[o].Infix)
-                while (start > 0 && !Terminator(text[start - 1]))
+                while (start > lastEnd && !Terminator(text[start - 1]))
                     --start;
-            start = std::max(start, lastEnd);
             int end = p + kl;
             while (end < len && !Terminator(text[end]))
                 ++end;

@@ -473,6 +473,52 @@ private Q_SLOTS:
         QCOMPARE(runs, expected);
     }
 
+    void AddressesFollowPriorityAndColours_data()
+    {
+        QTest::addColumn<bool>("priority");
+        QTest::addColumn<bool>("autoColors");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("marked");
+        QTest::addColumn<uint>("foreground");
+        QTest::newRow("priority on marks inside a comment") << true << false << QStringLiteral("/* www.a.b */")
+                                                            << QStringLiteral("www.a.b") << uint(highlight_configs::Blue);
+        QTest::newRow("priority off leaves a comment alone") << false << false << QStringLiteral("/* www.a.b */")
+                                                             << QString() << 0u;
+        QTest::newRow("priority off marks plain text") << false << false << QStringLiteral("x www.a.b y")
+                                                       << QStringLiteral("www.a.b") << uint(highlight_configs::Blue);
+        QTest::newRow("priority off skips an address ending in a keyword") << false << false << QStringLiteral("www.a.end")
+                                                                          << QString() << 0u;
+        QTest::newRow("automatic colour is the one at the address end")
+            << true << true << QStringLiteral("/* www.a.b */") << QStringLiteral("www.a.b") << uint(highlight_configs::Grey);
+    }
+
+    void AddressesFollowPriorityAndColours()
+    {
+        QFETCH(bool, priority);
+        QFETCH(bool, autoColors);
+        QFETCH(QString, text);
+        QFETCH(QString, marked);
+        QFETCH(uint, foreground);
+        const TParagraphHighlight p = HighlightOne([&](THighlighterChain& c) {
+            highlight_configs::Urls(c);
+            highlight_configs::AddKeyword(c.ExHigh, QStringLiteral("end"), woWholeWordsOnly, highlight_configs::Red);
+            c.URLHighlighter1.SetPriority(priority ? 1 : 0);
+            c.URLHighlighter1.AutoUrlColors = autoColors;
+        }, text);
+        QCOMPARE(SpanTexts(p, text, TSpanKind::skAddress), marked);
+        for (const TSpan& s : p.Spans)
+            if (s.Kind == TSpanKind::skAddress)
+                QCOMPARE(uint(s.Foreground), foreground);
+    }
+
+    void AddressLaunchTextNamesTheScheme()
+    {
+        QCOMPARE(TURLHighlighter::LaunchText(u"a@b.c", 3), QStringLiteral("mailto:a@b.c"));
+        QCOMPARE(TURLHighlighter::LaunchText(u"ftp.x.org", 7), QStringLiteral("ftp://ftp.x.org"));
+        QCOMPARE(TURLHighlighter::LaunchText(u"gopher.x.org", 9), QStringLiteral("gopher://gopher.x.org"));
+        QCOMPARE(TURLHighlighter::LaunchText(u"http://x", 0), QStringLiteral("http://x"));
+    }
+
     void FixRangeWidensToTheFirstWord_data()
     {
         QTest::addColumn<int>("options");
