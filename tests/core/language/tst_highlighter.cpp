@@ -163,6 +163,37 @@ private Q_SLOTS:
             QCOMPARE(s.Marks[i].Start, i);
     }
 
+    void NothingNestsBelowTheDeepestLevel_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("coloured");
+        QTest::newRow("inside 15 blocks (level 14) a keyword still nests") << 15 << true;
+        QTest::newRow("inside 16 blocks (level 15) nothing nests") << 16 << false;
+        QTest::newRow("a 17th block does not open") << 17 << false;
+    }
+
+    void NothingNestsBelowTheDeepestLevel()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, coloured);
+        const QString t = QString(depth, QLatin1Char('{')) + QStringLiteral(" always 7");
+        const TParagraphHighlight p = HighlightOne([](THighlighterChain& c) {
+            highlight_configs::Smart(c);
+            highlight_configs::AddKeyword(c.ExHigh, QStringLiteral("always"), woWholeWordsOnly, highlight_configs::Red,
+                                          0, 0, 0, kPriorityAlways);
+            c.NumbersHigh.SetActive(true);
+            c.NumbersHigh.SetPriority(kPriorityAlways);
+        }, t);
+        int blocks = 0;
+        for (const TSpan& s : p.Spans) {
+            QVERIFY(s.Level >= 0 && s.Level <= kMaxLevel);
+            blocks += s.IsBlock();
+        }
+        QCOMPARE(blocks, std::min(depth, kMaxLevel + 1));
+        QCOMPARE(SpanTexts(p, t, TSpanKind::skKeyword), coloured ? QStringLiteral("always") : QString());
+        QCOMPARE(SpanTexts(p, t, TSpanKind::skNumber), coloured ? QStringLiteral("7") : QString());
+    }
+
     void IncrementalEqualsWhole_data()
     {
         QTest::addColumn<QString>("file");
