@@ -159,13 +159,32 @@ int KeyQuillory(const QString& path, int maxLines)
         rescanned = std::max(rescanned, store.ParagraphsChanged(mid, 1, 1));
         ms.push_back(t.nsecsElapsed() / 1e6);
     }
+    // Enter and Backspace in the same place: the paragraph list grows and shrinks by one.
+    std::vector<double> enter;
+    for (int i = 0; i < 40; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QStringList& lines = src.Lines;
+        if (i % 2 == 0) {
+            const qsizetype col = std::min<qsizetype>(5, lines[mid].size());
+            lines.insert(mid + 1, lines[mid].mid(col));
+            lines[mid].truncate(col);
+            store.ParagraphsChanged(mid, 1, 2);
+        } else {
+            lines[mid] += lines[mid + 1];
+            lines.removeAt(mid + 1);
+            store.ParagraphsChanged(mid, 2, 1);
+        }
+        enter.push_back(t.nsecsElapsed() / 1e6);
+    }
     if (qEnvironmentVariableIsSet("QUILL_BENCH_TRACE"))
         for (size_t i = 0; i < ms.size(); ++i)
             if (ms[i] > 1)
                 std::printf("keystroke %zu: %.3f ms\n", i, ms[i]);
-    std::printf("seconds=%.6f median_ms=%.4f max_ms=%.4f lines=%d max_rescanned=%d complete=%d\n",
-                Median(ms) / 1000.0, Median(ms), *std::max_element(ms.begin(), ms.end()), src.ParagraphCount(),
-                rescanned, int(store.IsComplete()));
+    std::printf("seconds=%.6f median_ms=%.4f max_ms=%.4f enter_median_ms=%.4f lines=%d max_rescanned=%d "
+                "complete=%d\n",
+                Median(ms) / 1000.0, Median(ms), *std::max_element(ms.begin(), ms.end()), Median(enter),
+                src.ParagraphCount(), rescanned, int(store.IsComplete()));
     return 0;
 }
 

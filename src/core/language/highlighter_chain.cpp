@@ -1,5 +1,7 @@
 #include "core/language/highlighter_chain.h"
 
+#include <algorithm>
+
 THighlighterChain::THighlighterChain()
 {
     ExHigh.SetSubHighlighter(&NumbersHigh);
@@ -18,11 +20,47 @@ THighlighterChain::THighlighterChain()
     // Numbers and the search highlight stay off until a syntax or a search asks for them.
     NumbersHigh.SetActive(false);
     SearchWord.SetActive(false);
+    for (TCustomExtHighlighter* h :
+         std::initializer_list<TCustomExtHighlighter*>{&ExHigh, &NumbersHigh, &FuncHigh, &URLHighlighter1, &SearchWord})
+        h->AddReApplyListener(this, [this] { NotifyReApply(); });
+}
+
+THighlighterChain::~THighlighterChain()
+{
+    if (FSpell)
+        FSpell->RemoveReApplyListener(this);
+}
+
+void THighlighterChain::AddReApplyListener(const void* owner, std::function<void()> listener)
+{
+    FListeners.emplace_back(owner, std::move(listener));
+}
+
+void THighlighterChain::RemoveReApplyListener(const void* owner)
+{
+    FListeners.erase(std::remove_if(FListeners.begin(), FListeners.end(),
+                                    [owner](const auto& l) { return l.first == owner; }),
+                     FListeners.end());
+}
+
+void THighlighterChain::NotifyReApply()
+{
+    const auto listeners = FListeners;
+    for (const auto& l : listeners)
+        l.second();
 }
 
 bool THighlighterChain::SetSpellHighlighter(TCustomExtHighlighter* spell, QString* error)
 {
-    return SearchWord.SetSubHighlighter(spell, error);
+    if (!SearchWord.SetSubHighlighter(spell, error))
+        return false;
+    if (FSpell)
+        FSpell->RemoveReApplyListener(this);
+    FSpell = spell;
+    if (FSpell)
+        FSpell->AddReApplyListener(this, [this] { NotifyReApply(); });
+    NotifyReApply();
+    return true;
 }
 
 void THighlighterChain::SetSearchHighlight(const QString& text, bool wholeWords, bool matchCase,

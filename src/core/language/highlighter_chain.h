@@ -1,6 +1,8 @@
 // THighlighterChain: the highlighters of one editor frame, linked in their fixed order
 // ExHigh -> NumbersHigh -> FuncHigh -> URLHighlighter1 -> SearchWord -> (live spelling, when set).
-// It owns the five and configures them as the frame uses them; the spelling link is owned elsewhere.
+// It owns the five and configures them as the frame uses them; the spelling link is owned elsewhere
+// and must outlive its place in the chain (or be removed first). A chain and the stores that use it
+// belong to one thread: highlighters keep scratch buffers and caches between paragraphs.
 #pragma once
 
 #include "core/language/ext_highlighter.h"
@@ -14,6 +16,9 @@ class THighlighterChain
 {
 public:
     THighlighterChain();
+    ~THighlighterChain();
+    THighlighterChain(const THighlighterChain&) = delete;
+    THighlighterChain& operator=(const THighlighterChain&) = delete;
 
     TExtHighlighter ExHigh;
     TNumberHighlighter NumbersHigh;
@@ -32,4 +37,14 @@ public:
     void SetSearchHighlight(const QString& text, bool wholeWords, bool matchCase, bool regularExpression,
                             TColor background);
     void ClearSearchHighlight();
+
+    // Called whenever any link (the spelling link included) asks to re-apply its keys.
+    void AddReApplyListener(const void* owner, std::function<void()> listener);
+    void RemoveReApplyListener(const void* owner);
+
+private:
+    void NotifyReApply();
+
+    TCustomExtHighlighter* FSpell = nullptr;
+    std::vector<std::pair<const void*, std::function<void()>>> FListeners;
 };

@@ -14,19 +14,13 @@ bool SameState(const std::shared_ptr<const THighlightState>& a, const std::share
 TSpanStore::TSpanStore(const IParagraphSource& text, THighlighterChain& chain)
     : FText(text), FChain(chain), FEmpty(std::make_shared<const THighlightState>())
 {
-    for (TCustomExtHighlighter* h :
-         std::initializer_list<TCustomExtHighlighter*>{&chain.ExHigh, &chain.NumbersHigh, &chain.FuncHigh,
-                                                       &chain.URLHighlighter1, &chain.SearchWord})
-        h->AddReApplyListener(this, [this] { Reset(); });
+    chain.AddReApplyListener(this, [this] { Reset(); });
     Reset();
 }
 
 TSpanStore::~TSpanStore()
 {
-    for (TCustomExtHighlighter* h :
-         std::initializer_list<TCustomExtHighlighter*>{&FChain.ExHigh, &FChain.NumbersHigh, &FChain.FuncHigh,
-                                                       &FChain.URLHighlighter1, &FChain.SearchWord})
-        h->RemoveReApplyListener(this);
+    FChain.RemoveReApplyListener(this);
 }
 
 void TSpanStore::Reset()

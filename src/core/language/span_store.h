@@ -18,7 +18,8 @@
 class TSpanStore
 {
 public:
-    // The store listens to the chain's highlighters and starts over when one asks to re-apply its keys.
+    // The store listens to the chain and starts over when a link asks to re-apply its keys (or the
+    // spelling link changes). The chain must outlive the store.
     TSpanStore(const IParagraphSource& text, THighlighterChain& chain);
     ~TSpanStore();
     TSpanStore(const TSpanStore&) = delete;

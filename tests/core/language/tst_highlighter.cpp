@@ -82,6 +82,24 @@ QString SpanTexts(const TParagraphHighlight& p, const QString& text, TSpanKind k
     return out.join(QLatin1Char('|'));
 }
 
+// A stand-in for the live spelling link: marks one misspelt word, outside blocks only.
+class TFakeSpeller : public TCustomExtHighlighter
+{
+public:
+    QString Word = QStringLiteral("teh");
+    void KeywordPass(TParagraphScan& scan, int, int) override
+    {
+        for (qsizetype at = scan.Text.indexOf(Word); at >= 0; at = scan.Text.indexOf(Word, at + 1))
+            if (SpanValueAt(scan.Spans, int(at)).Level < 0) {
+                TMark m;
+                m.Start = int(at);
+                m.Length = int(Word.size());
+                m.Kind = TMarkKind::mkSpelling;
+                scan.Marks.push_back(m);
+            }
+    }
+};
+
 }  // namespace
 
 class TTestHighlighter : public QObject
@@ -300,6 +318,27 @@ private Q_SLOTS:
         QCOMPARE(store.NextSearchHit(-1, true), 0);
         QCOMPARE(store.NextSearchHit(0, true), -1);
         chain.ClearSearchHighlight();
+        QVERIFY(store.Paragraph(0).Marks.empty());
+    }
+
+    void SpellingSlotIsTheLastLink()
+    {
+        THighlighterChain chain;
+        highlight_configs::Blocks(chain);
+        TFakeSpeller speller;
+        TStringListSource src(QStringList{QStringLiteral("teh cat /* teh */ teh")});
+        TSpanStore store(src, chain);
+        QVERIFY(store.Paragraph(0).Marks.empty());
+        QVERIFY(chain.SetSpellHighlighter(&speller));
+        QCOMPARE(store.FormattedCount(), 0);
+        const auto& marks = store.Paragraph(0).Marks;
+        QCOMPARE(int(marks.size()), 2);
+        QCOMPARE(marks[1].Start, 18);
+        QCOMPARE(marks[1].Kind, TMarkKind::mkSpelling);
+        speller.Word = QStringLiteral("cat");
+        speller.ReApplyKeys();
+        QCOMPARE(int(store.Paragraph(0).Marks.size()), 1);
+        QVERIFY(chain.SetSpellHighlighter(nullptr));
         QVERIFY(store.Paragraph(0).Marks.empty());
     }
 
