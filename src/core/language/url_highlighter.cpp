@@ -73,33 +73,38 @@ const THighlightInfo& TURLHighlighter::Info(TUrlType t) const
 
 std::vector<THit> TURLHighlighter::FindAddresses(QStringView text) const
 {
+    struct TByFirst {
+        std::array<std::vector<int>, 128> Openers;  // first character -> openers in table order
+        std::array<int, 16> Lengths;
+    };
+    static const TByFirst index = [] {
+        TByFirst t;
+        for (int o = 0; o < int(Openers().size()); ++o) {
+            t.Openers[uchar(Openers()[o].Text[0])].push_back(o);
+            t.Lengths[o] = int(qstrlen(Openers()[o].Text));
+        }
+        return t;
+    }();
     std::vector<THit> hits;
     const auto& openers = Openers();
     const int len = int(text.size());
     int lastEnd = 0;
     for (int p = 0; p < len; ++p) {
-        const char16_t raw = text[p].unicode();
-        // Only these letters (either case) and "@" can begin an opener.
-        switch (raw | 0x20) {
-        case 'h': case 'w': case 'm': case '`': case 'n': case 'f': case 'g': case 't': case 'p':
-            break;
-        default:
+        const char16_t first = FoldChar(text[p].unicode());
+        if (first >= 128 || index.Openers[first].empty())
             continue;
-        }
-        const char16_t first = FoldChar(raw);
-        for (int o = 0; o < int(openers.size()); ++o) {
-            const char* key = openers[o].Text;
-            if (first != char16_t(key[0]))
+        for (int o : index.Openers[first]) {
+            // The cheap test first: what precedes the opener.
+            if (openers[o].Infix ? (p == 0 || Terminator(text[p - 1])) : (p > 0 && !OpenerBefore(text[p - 1])))
                 continue;
-            const int kl = int(qstrlen(key));
+            const char* key = openers[o].Text;
+            const int kl = index.Lengths[o];
             if (p + kl >= len)  // the character after the opener must be present
                 continue;
             bool same = true;
             for (int i = 1; i < kl && same; ++i)
                 same = FoldChar(text[p + i].unicode()) == char16_t(key[i]);
             if (!same || Terminator(text[p + kl]))
-                continue;
-            if (openers[o].Infix ? (p == 0 || Terminator(text[p - 1])) : (p > 0 && !OpenerBefore(text[p - 1])))
                 continue;
             int start = p;
             // Never look back past the previous address: each character is walked over once.
