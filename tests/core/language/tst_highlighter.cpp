@@ -305,6 +305,27 @@ private Q_SLOTS:
         QCOMPARE(store.Paragraph(999).Fold.LevelAtStart, 1);
     }
 
+    void StoreSurvivesWrongNotifications()
+    {
+        THighlighterChain chain;
+        highlight_configs::Blocks(chain);
+        TStringListSource src;
+        TSpanStore store(src, chain);
+        QCOMPARE(store.Percent(), 100);
+        QVERIFY(store.Paragraph(0).Spans.empty());  // outside the document: empty, no crash
+        src.Lines = QStringList{QStringLiteral("a /* b"), QStringLiteral("c */ d")};
+        // The caller claims one paragraph was inserted, but two were: the store starts over.
+        QCOMPARE(store.ParagraphsChanged(0, 0, 1), 0);
+        QCOMPARE(store.ParagraphCount(), 2);
+        QCOMPARE(store.StartState(1).Blocks.size(), size_t(1));
+        // Counts beyond the document are clamped.
+        src.Lines.removeLast();
+        store.ParagraphsChanged(1, 5, 0);
+        QCOMPARE(store.ParagraphCount(), 1);
+        QCOMPARE(store.EndState(0).Blocks.size(), size_t(1));
+        QVERIFY(store.EndState(7).Blocks.empty());
+    }
+
     void ReApplyKeysStartsOver()
     {
         THighlighterChain chain;
