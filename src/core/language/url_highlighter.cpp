@@ -59,6 +59,42 @@ QString TURLHighlighter::LaunchText(QStringView spanText, int openerIndex)
     }
 }
 
+QString TURLHighlighter::AddressToOpen(QStringView spanText, int openerIndex)
+{
+    if (openerIndex < 0 || openerIndex >= int(Openers().size()))
+        return QString();
+    QString url = LaunchText(spanText, openerIndex);
+    if (openerIndex == 1)
+        url = QStringLiteral("http://") + url;
+    static const char* const allowed[] = {"http://", "https://", "ftp://", "mailto:", "news:", "file:"};
+    for (const char* scheme : allowed)
+        if (url.startsWith(QLatin1String(scheme), Qt::CaseInsensitive) && url.size() > int(qstrlen(scheme)))
+            return url;
+    return QString();
+}
+
+QString TURLHighlighter::AddressAt(const std::vector<TSpan>& spans, QStringView text, int pos) const
+{
+    // The address span may hold other spans (a number inside it), so look along the whole chain of
+    // spans at pos, innermost first.
+    std::vector<int> stack;
+    for (int i = 0; i < int(spans.size()) && spans[i].Start <= pos; ++i) {
+        while (!stack.empty() && spans[stack.back()].End <= spans[i].Start)
+            stack.pop_back();
+        stack.push_back(i);
+    }
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        const TSpan& s = spans[*it];
+        if (s.End <= pos || s.Kind != TSpanKind::skAddress)
+            continue;
+        const int opener = s.Context - BaseContext;
+        if (opener < 0 || opener > 15 || s.End > text.size())
+            return QString();
+        return AddressToOpen(text.mid(s.Start, s.End - s.Start), opener);
+    }
+    return QString();
+}
+
 const THighlightInfo& TURLHighlighter::Info(TUrlType t) const
 {
     switch (t) {

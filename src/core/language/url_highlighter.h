@@ -44,6 +44,13 @@ public:
     // The text to open for an address span: "mailto:", "ftp://" or "gopher://" added where the
     // opener alone does not name a scheme. openerIndex is the span's context minus BaseContext.
     static QString LaunchText(QStringView spanText, int openerIndex);
+    // What may be handed to the shell for an address span: the launch text when its scheme is one
+    // the program opens (http, https, ftp, mailto, news, and files only as file: URLs; "www." gets
+    // http://), else an empty string. Never opens anything itself.
+    static QString AddressToOpen(QStringView spanText, int openerIndex);
+    // The address under position pos of a paragraph (its span's context in BaseContext to
+    // BaseContext + 15), as AddressToOpen gives it; empty when there is none.
+    QString AddressAt(const std::vector<TSpan>& spans, QStringView text, int pos) const;
 
     void KeywordPass(TParagraphScan& scan, int keywordBase, int startStopBase) override;
 

@@ -610,6 +610,32 @@ private Q_SLOTS:
         QCOMPARE(TURLHighlighter::LaunchText(u"http://x", 0), QStringLiteral("http://x"));
     }
 
+    void OnlyAllowedAddressesAreOffered_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("open");
+        QTest::newRow("web") << QStringLiteral("see http://a.b/c.") << QStringLiteral("http://a.b/c");
+        QTest::newRow("www gets a scheme") << QStringLiteral("see www.a.b") << QStringLiteral("http://www.a.b");
+        QTest::newRow("e-mail by its at sign") << QStringLiteral("see jo@a.b") << QStringLiteral("mailto:jo@a.b");
+        QTest::newRow("ftp host") << QStringLiteral("see ftp.a.b") << QStringLiteral("ftp://ftp.a.b");
+        QTest::newRow("news") << QStringLiteral("see news:comp.x") << QStringLiteral("news:comp.x");
+        QTest::newRow("file url") << QStringLiteral("see file:///tmp/x") << QStringLiteral("file:///tmp/x");
+        QTest::newRow("telnet is marked, never opened") << QStringLiteral("see telnet://h") << QString();
+        QTest::newRow("gopher is marked, never opened") << QStringLiteral("see gopher.a.b") << QString();
+        QTest::newRow("nntp is marked, never opened") << QStringLiteral("see nntp://h/g") << QString();
+        QTest::newRow("no address under the position") << QStringLiteral("see nothing") << QString();
+    }
+
+    void OnlyAllowedAddressesAreOffered()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, open);
+        THighlighterChain chain;
+        TStringListSource src(QStringList{line});
+        TSpanStore store(src, chain);
+        QCOMPARE(chain.URLHighlighter1.AddressAt(store.Paragraph(0).Spans, line, 6), open);
+    }
+
     void FixRangeWidensToTheFirstWord_data()
     {
         QTest::addColumn<int>("options");
