@@ -33,6 +33,10 @@ void TSpanStore::Reset()
 
 void TSpanStore::FormatNext()
 {
+    // A document that changed without telling the store is highlighted again from the top rather
+    // than read out of range.
+    if (int(FParagraphs.size()) != FText.ParagraphCount())
+        Reset();
     const int count = int(FParagraphs.size());
     if (FFormatted >= count)
         return;
@@ -115,6 +119,8 @@ int TSpanStore::Percent() const
 
 void TSpanStore::EnsureFormatted(int index)
 {
+    if (int(FParagraphs.size()) != FText.ParagraphCount())
+        Reset();
     while (FFormatted <= index && FFormatted < int(FParagraphs.size()))
         FormatNext();
 }
@@ -122,25 +128,25 @@ void TSpanStore::EnsureFormatted(int index)
 const TParagraphHighlight& TSpanStore::Paragraph(int index)
 {
     static const TParagraphHighlight none;
-    if (index < 0 || index >= int(FParagraphs.size()))
-        return none;
     EnsureFormatted(index);
+    if (index < 0 || index >= FFormatted)
+        return none;
     return FParagraphs[index].Result;
 }
 
 const THighlightState& TSpanStore::StartState(int index)
 {
-    if (index < 0 || index >= int(FParagraphs.size()))
-        return *FEmpty;
     EnsureFormatted(index);
+    if (index < 0 || index >= FFormatted)
+        return *FEmpty;
     return *FParagraphs[index].Start;
 }
 
 const THighlightState& TSpanStore::EndState(int index)
 {
-    if (index < 0 || index >= int(FParagraphs.size()))
-        return *FEmpty;
     EnsureFormatted(index);
+    if (index < 0 || index >= FFormatted)
+        return *FEmpty;
     return *FParagraphs[index].End;
 }
 

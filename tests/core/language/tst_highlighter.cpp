@@ -324,6 +324,12 @@ private Q_SLOTS:
         QCOMPARE(store.ParagraphCount(), 1);
         QCOMPARE(store.EndState(0).Blocks.size(), size_t(1));
         QVERIFY(store.EndState(7).Blocks.empty());
+        // Changes nobody announced: the store notices the new paragraph count and starts over.
+        src.Lines.clear();
+        QVERIFY(store.Paragraph(0).Spans.empty());
+        src.Lines = QStringList{QStringLiteral("x"), QStringLiteral("/*"), QStringLiteral("y")};
+        QVERIFY(store.Paragraph(0).Spans.empty());
+        QCOMPARE(store.StartState(2).Blocks.size(), size_t(1));
     }
 
     void ReApplyKeysStartsOver()
