@@ -163,7 +163,7 @@ int TCustomExtHighlighter::StopSearch(TParagraphScan& scan, int index, int conte
     const QStringView text = scan.Text;
     const bool matchCase = (d.Options & woMatchCase) || d.StopCaseless;
     const QStringView hay = matchCase ? text : scan.Folded();
-    const QString key = matchCase ? d.StopKey : FoldText(d.StopKey);
+    const QString& key = matchCase ? d.StopKey : d.FoldedStopKey;
     const int len = int(key.size());
     for (int p = std::max(0, from); p + len <= text.size();) {
         const qsizetype h = hay.indexOf(key, p, Qt::CaseSensitive);

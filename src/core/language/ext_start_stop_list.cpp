@@ -85,6 +85,7 @@ void TExtStartStopList::UpdateDerived(const TDelimiters& delimiters) const
         };
         d.StartCaseless = caseless(d.StartKey);
         d.StopCaseless = caseless(d.StopKey);
+        d.FoldedStopKey = FoldText(d.StopKey);
     }
     FDerivedGeneration = FGeneration;
     FDerivedDelimiters = delimiters;

@@ -36,6 +36,8 @@ struct TExtStartStop {
     // Derived: the key has no character with case, so it can be compared with the text as it is.
     bool StartCaseless = false;
     bool StopCaseless = false;
+    // Derived: the stop key in upper case, for comparing with the upper-case copy of a paragraph.
+    QString FoldedStopKey;
 
     bool SameDefinition(const TExtStartStop& o) const
     {

@@ -62,6 +62,13 @@ inline void Smart(THighlighterChain& c)
     AddKeyword(h, QStringLiteral("fn"), woWholeWordsOnly, Blue, fsBold, 0, 0, 1);
 }
 
+inline void WordBlocks(THighlighterChain& c)
+{
+    TExtHighlighter& h = c.ExHigh;
+    AddBlock(h, QStringLiteral("begin"), QStringLiteral("end"), 12, Blue, bfOutline, QString(), woWholeWordsOnly);
+    AddBlock(h, QStringLiteral("rem"), QString(), 13, Green, 0, QString(), woWholeWordsOnly | woFirstParWord);
+}
+
 inline void Continuation(THighlighterChain& c)
 {
     TExtHighlighter& h = c.ExHigh;
@@ -174,7 +181,7 @@ inline const std::map<QString, TConfigure>& All()
 {
     static const std::map<QString, TConfigure> all = {
         {QStringLiteral("keywords"), Keywords},       {QStringLiteral("blocks"), Blocks},
-        {QStringLiteral("smart"), Smart},             {QStringLiteral("continuation"), Continuation},
+        {QStringLiteral("smart"), Smart},             {QStringLiteral("wordblocks"), WordBlocks},             {QStringLiteral("continuation"), Continuation},
         {QStringLiteral("scopes"), Scopes},           {QStringLiteral("numbers"), Numbers},
         {QStringLiteral("urls"), Urls},               {QStringLiteral("search"), Search},
         {QStringLiteral("search-regex"), SearchRegex}, {QStringLiteral("cpp"), Cpp},
