@@ -231,7 +231,7 @@ private Q_SLOTS:
             configure(chain);
             TStringListSource src(original);
             TSpanStore store(src, chain);
-            store.ImmediateLimit = 1 + int(rng.bounded(6));
+            store.ImmediateLimit = rng.bounded(2) ? 1 + int(rng.bounded(6)) : 2000;
             if (rng.bounded(2))
                 store.FormatAll();
             for (int step = 0; step < 60; ++step) {
@@ -267,6 +267,15 @@ private Q_SLOTS:
                 }
                 if (rng.bounded(8) == 0)
                     store.FormatSlice(int(rng.bounded(5)));
+                if (step % 15 == 14) {
+                    // What the store calls formatted must already be right, mid-way too.
+                    THighlighterChain midChain;
+                    configure(midChain);
+                    TSpanStore mid(src, midChain);
+                    for (int i = 0; i < store.FormattedCount(); ++i)
+                        QVERIFY2(store.Paragraph(i) == mid.Paragraph(i) && store.EndState(i) == mid.EndState(i),
+                                 qPrintable(QStringLiteral("%1 round %2 step %3 paragraph %4").arg(file).arg(round).arg(step).arg(i)));
+                }
             }
             store.FormatAll();
             THighlighterChain freshChain;
