@@ -178,17 +178,18 @@ TMemIniFile::~TMemIniFile() = default;
 
 void TMemIniFile::Parse(const QString& text)
 {
-    const QStringView all(text);
     TSection* current = nullptr;
-    qsizetype pos = 0;
-    const qsizetype size = all.size();
-    while (pos < size) {
-        qsizetype end = pos;
-        while (end < size && all[end] != QLatin1Char('\n') && all[end] != QLatin1Char('\r'))
-            ++end;
-        const QStringView line = Trimmed(all.sliced(pos, end - pos));
-        pos = end + 1;
-        if (end + 1 < size && all[end] == QLatin1Char('\r') && all[end + 1] == QLatin1Char('\n'))
+    // A plain pointer walk: this loop sees every character of the file, however large.
+    const char16_t* const begin = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const end = begin + text.size();
+    const char16_t* pos = begin;
+    while (pos < end) {
+        const char16_t* lineEnd = pos;
+        while (lineEnd < end && *lineEnd != u'\n' && *lineEnd != u'\r')
+            ++lineEnd;
+        const QStringView line = Trimmed(QStringView(pos, lineEnd));
+        pos = lineEnd + 1;
+        if (pos < end && *lineEnd == u'\r' && *pos == u'\n')
             ++pos;
         if (line.isEmpty())
             continue;
@@ -216,10 +217,10 @@ void TMemIniFile::Parse(const QString& text)
             current->Lines.push_back(TLine{QString(), line.toString()});
             continue;
         }
-        const QString folded = key.toString().toCaseFolded();
-        if (current->Keys.contains(folded))
+        TKeyRef ref{current, key.toString().toCaseFolded()};
+        if (FKeyIndex.contains(ref))
             continue; // the first value is the one every reader sees
-        current->Keys.insert(folded, qsizetype(current->Lines.size()));
+        FKeyIndex.insert(std::move(ref), qsizetype(current->Lines.size()));
         current->Lines.push_back(TLine{key.toString(), Trimmed(line.sliced(eq + 1)).toString()});
     }
 }
@@ -261,8 +262,8 @@ const TMemIniFile::TLine* TMemIniFile::FindLine(const QString& section, const QS
     const TSection* s = FindSection(section);
     if (!s)
         return nullptr;
-    const auto it = s->Keys.constFind(Fold(key));
-    return it == s->Keys.cend() ? nullptr : &s->Lines[size_t(*it)];
+    const auto it = FKeyIndex.constFind(TKeyRef{s, Fold(key)});
+    return it == FKeyIndex.cend() ? nullptr : &s->Lines[size_t(*it)];
 }
 
 QString TMemIniFile::ReadString(const QString& section, const QString& key, const QString& def) const
@@ -310,11 +311,11 @@ void TMemIniFile::WriteString(const QString& section, const QString& key, const 
         return;
     TSection& s = SectionForWrite(section);
     const QString folded = name.toCaseFolded();
-    const auto it = s.Keys.constFind(folded);
-    if (it != s.Keys.cend()) {
+    const auto it = FKeyIndex.constFind(TKeyRef{&s, folded});
+    if (it != FKeyIndex.cend()) {
         s.Lines[size_t(*it)].Value = OneLine(value);
     } else {
-        s.Keys.insert(folded, qsizetype(s.Lines.size()));
+        FKeyIndex.insert(TKeyRef{&s, folded}, qsizetype(s.Lines.size()));
         s.Lines.push_back(TLine{name, OneLine(value)});
     }
     FModified = true;
@@ -379,9 +380,9 @@ QList<QPair<QString, QString>> TMemIniFile::ReadSectionValues(const QString& sec
 void TMemIniFile::EraseSection(const QString& section)
 {
     if (TSection* s = FindSection(section)) {
+        UnindexSection(s);
         s->Erased = true;
         s->Lines.clear();
-        s->Keys.clear();
         FModified = true;
     }
 }
@@ -391,15 +392,28 @@ void TMemIniFile::DeleteKey(const QString& section, const QString& key)
     TSection* s = FindSection(section);
     if (!s)
         return;
-    const auto it = s->Keys.constFind(Fold(key));
-    if (it == s->Keys.cend())
+    const auto it = FKeyIndex.constFind(TKeyRef{s, Fold(key)});
+    if (it == FKeyIndex.cend())
         return;
-    s->Lines.erase(s->Lines.begin() + *it);
-    s->Keys.clear();
-    for (size_t i = 0; i < s->Lines.size(); ++i)
-        if (!s->Lines[i].Key.isEmpty())
-            s->Keys.insert(s->Lines[i].Key.toCaseFolded(), qsizetype(i));
+    const qsizetype index = *it;
+    UnindexSection(s);
+    s->Lines.erase(s->Lines.begin() + index);
+    IndexSection(s);
     FModified = true;
+}
+
+void TMemIniFile::IndexSection(const TSection* section)
+{
+    for (size_t i = 0; i < section->Lines.size(); ++i)
+        if (!section->Lines[i].Key.isEmpty())
+            FKeyIndex.insert(TKeyRef{section, section->Lines[i].Key.toCaseFolded()}, qsizetype(i));
+}
+
+void TMemIniFile::UnindexSection(const TSection* section)
+{
+    for (const TLine& line : section->Lines)
+        if (!line.Key.isEmpty())
+            FKeyIndex.remove(TKeyRef{section, line.Key.toCaseFolded()});
 }
 
 QString TMemIniFile::Text() const
@@ -417,17 +431,24 @@ QString TMemIniFile::Text() const
     }
     QString text;
     text.reserve(size);
-    for (const QString& line : FPreamble)
-        text += line + eol;
+    // Piece by piece: no temporary strings, which matters for files of many megabytes.
+    for (const QString& line : FPreamble) {
+        text += line;
+        text += eol;
+    }
     for (const auto& s : FSections) {
         if (s->Erased)
             continue;
-        text += QLatin1Char('[') + s->Name + QLatin1Char(']') + eol;
+        text += QLatin1Char('[');
+        text += s->Name;
+        text += QLatin1Char(']');
+        text += eol;
         for (const TLine& line : s->Lines) {
-            if (line.Key.isEmpty())
-                text += line.Value;
-            else
-                text += line.Key + QLatin1Char('=') + line.Value;
+            if (!line.Key.isEmpty()) {
+                text += line.Key;
+                text += QLatin1Char('=');
+            }
+            text += line.Value;
             text += eol;
         }
         text += eol;

@@ -119,7 +119,15 @@ private:
         QString Name;
         bool Erased = false;
         std::vector<TLine> Lines;
-        QHash<QString, qsizetype> Keys; // folded key name -> index into Lines
+    };
+    // One index for the keys of all sections: a hash per section would cost more than the
+    // section itself in a file of many small sections.
+    struct TKeyRef
+    {
+        const TSection* Section;
+        QString Key; // folded
+        friend bool operator==(const TKeyRef& a, const TKeyRef& b) { return a.Section == b.Section && a.Key == b.Key; }
+        friend size_t qHash(const TKeyRef& k, size_t seed = 0) { return qHashMulti(seed, k.Section, k.Key); }
     };
 
     void Parse(const QString& text);
@@ -127,6 +135,8 @@ private:
     TSection* FindSection(const QString& section);
     TSection& SectionForWrite(const QString& section);
     const TLine* FindLine(const QString& section, const QString& key) const;
+    void IndexSection(const TSection* section);
+    void UnindexSection(const TSection* section);
 
     QString FFileName;
     TIniEncoding FEncoding = ieUnicode;
@@ -136,4 +146,5 @@ private:
     // Sections in file order; an erased section keeps its place until it is written again.
     std::vector<std::unique_ptr<TSection>> FSections;
     QHash<QString, TSection*> FSectionIndex; // folded name -> section
+    QHash<TKeyRef, qsizetype> FKeyIndex;     // section and folded key -> index into its Lines
 };
