@@ -15,7 +15,6 @@
 #include "core/shell/mem_ini_file.h"
 #include "core/shell/settings_codecs.h"
 
-#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>

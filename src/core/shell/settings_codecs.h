@@ -1,5 +1,8 @@
 // The value encodings that many settings share: colours, lists, recently-used lists, shortcuts and
 // command lists, each read from and written to a TMemIniFile.
+//
+// The codecs never erase a section: writing a list replaces the list's own keys and leaves any
+// other key of the section alone. They know no command names; the caller says which exist.
 #pragma once
 
 #include "core/shell/mem_ini_file.h"

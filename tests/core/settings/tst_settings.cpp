@@ -592,10 +592,11 @@ private Q_SLOTS:
         QByteArray utf16("\xFF\xFE", 2);
         utf16 += QStringEncoder(QStringConverter::Utf16LE).encode(QStringLiteral("[General]\r\nShowSplash=0\r\nFilter=abc"));
         QTest::newRow("UTF-16 cut in the middle of a character") << utf16.left(utf16.size() - 3);
+        // 100,000 sections and 50 MB of noise are the store's tests; here they would only repeat them.
         QByteArray sections;
-        for (int i = 0; i < 100000; ++i)
+        for (int i = 0; i < 1000; ++i)
             sections += "[General" + QByteArray::number(i) + "]\r\nShowSplash=0\r\n";
-        QTest::newRow("100,000 sections") << sections;
+        QTest::newRow("a thousand sections that are almost General") << sections;
         QTest::newRow("a megabyte in every kind of value")
             << QByteArray("[General]\r\nRecoverInterval=" + QByteArray(1 << 20, '9') + "\r\nFilter=" + QByteArray(1 << 20, 'f')
                           + "\r\n[Editor]\r\nUrlColor=" + QByteArray(1 << 20, 'F') + "\r\n[AutoCorrect]\r\n0=~"
