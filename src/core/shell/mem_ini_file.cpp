@@ -29,9 +29,16 @@ QStringView Trimmed(QStringView s)
     return s.sliced(begin, end - begin);
 }
 
-QString Fold(QStringView name)
+// A string over characters of the store's text, without copying them.
+QString RawString(QStringView view)
 {
-    return Trimmed(name).toString().toCaseFolded();
+    return view.isEmpty() ? QString() : QString::fromRawData(view.data(), view.size());
+}
+
+// A copy that owns its characters, for handing out.
+QString Copy(const QString& s)
+{
+    return s.isNull() ? QString() : QString(s.constData(), s.size());
 }
 
 // Strict UTF-8 validation (no overlong forms, no surrogates, nothing above U+10FFFF). Stops at the
@@ -169,19 +176,40 @@ TMemIniFile::TMemIniFile(const QString& fileName)
         }
         if (bytes.isEmpty())
             return;
-        text = DecodeBytes(bytes, &FEncoding);
+        FText = DecodeBytes(bytes, &FEncoding);
     }
-    Parse(text);
+    Parse();
 }
 
 TMemIniFile::~TMemIniFile() = default;
 
-void TMemIniFile::Parse(const QString& text)
+size_t IniDetail::FoldedHash(QStringView name, size_t seed)
+{
+    // Folds by code point, as the case-insensitive comparison does.
+    size_t h = seed ^ 0x9E3779B97F4A7C15ull;
+    const char16_t* p = name.utf16();
+    const char16_t* const end = p + name.size();
+    while (p < end) {
+        char32_t c = *p++;
+        if (c < 0x80) {
+            if (c >= u'A' && c <= u'Z')
+                c += 32;
+        } else {
+            if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p))
+                c = QChar::surrogateToUcs4(char16_t(c), *p++);
+            c = QChar::toCaseFolded(c);
+        }
+        h = (h ^ c) * 0x100000001B3ull;
+    }
+    return h;
+}
+
+void TMemIniFile::Parse()
 {
     TSection* current = nullptr;
     // A plain pointer walk: this loop sees every character of the file, however large.
-    const char16_t* const begin = reinterpret_cast<const char16_t*>(text.constData());
-    const char16_t* const end = begin + text.size();
+    const char16_t* const begin = reinterpret_cast<const char16_t*>(FText.constData());
+    const char16_t* const end = begin + FText.size();
     const char16_t* pos = begin;
     while (pos < end) {
         const char16_t* lineEnd = pos;
@@ -196,63 +224,57 @@ void TMemIniFile::Parse(const QString& text)
 
         if (line.size() >= 2 && line.front() == QLatin1Char('[') && line.back() == QLatin1Char(']')) {
             const QStringView name = Trimmed(line.sliced(1, line.size() - 2));
-            const QString folded = name.toString().toCaseFolded();
-            current = FSectionIndex.value(folded);
+            current = FSectionIndex.value(TNameRef{name});
             if (!current) {
                 auto section = std::make_unique<TSection>();
-                section->Name = name.toString();
+                section->Name = RawString(name);
                 current = section.get();
-                FSectionIndex.insert(folded, current);
+                FSectionIndex.insert(TNameRef{current->Name}, current);
                 FSections.push_back(std::move(section));
             }
             continue;
         }
         if (!current) {
-            FPreamble.append(line.toString());
+            FPreamble.append(RawString(line));
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         const QStringView key = eq > 0 ? Trimmed(line.first(eq)) : QStringView();
         if (key.isEmpty() || key.front() == QLatin1Char(';')) {
-            current->Lines.push_back(TLine{QString(), line.toString()});
+            current->Lines.push_back(TLine{QString(), RawString(line)});
             continue;
         }
-        TKeyRef ref{current, key.toString().toCaseFolded()};
-        if (FKeyIndex.contains(ref))
+        if (FKeyIndex.contains(TKeyRef{current, key}))
             continue; // the first value is the one every reader sees
-        FKeyIndex.insert(std::move(ref), qsizetype(current->Lines.size()));
-        current->Lines.push_back(TLine{key.toString(), Trimmed(line.sliced(eq + 1)).toString()});
+        current->Lines.push_back(TLine{RawString(key), RawString(Trimmed(line.sliced(eq + 1)))});
+        FKeyIndex.insert(TKeyRef{current, current->Lines.back().Key}, qsizetype(current->Lines.size() - 1));
     }
 }
 
-const TMemIniFile::TSection* TMemIniFile::FindSection(const QString& section) const
+const TMemIniFile::TSection* TMemIniFile::FindSection(QStringView section) const
 {
-    const TSection* found = FSectionIndex.value(Fold(section));
+    const TSection* found = FSectionIndex.value(TNameRef{Trimmed(section)});
     return found && !found->Erased ? found : nullptr;
 }
 
-TMemIniFile::TSection* TMemIniFile::FindSection(const QString& section)
+TMemIniFile::TSection* TMemIniFile::FindSection(QStringView section)
 {
-    TSection* found = FSectionIndex.value(Fold(section));
+    TSection* found = FSectionIndex.value(TNameRef{Trimmed(section)});
     return found && !found->Erased ? found : nullptr;
 }
 
 TMemIniFile::TSection& TMemIniFile::SectionForWrite(const QString& section)
 {
     const QString name = OneLine(Trimmed(section).toString());
-    const QString folded = name.toCaseFolded();
-    TSection* found = FSectionIndex.value(folded);
+    TSection* found = FSectionIndex.value(TNameRef{name});
     if (found) {
-        if (found->Erased) {
-            found->Erased = false;
-            found->Name = name;
-        }
+        found->Erased = false; // back at its old place, under its first spelling
         return *found;
     }
     auto created = std::make_unique<TSection>();
     created->Name = name;
     found = created.get();
-    FSectionIndex.insert(folded, found);
+    FSectionIndex.insert(TNameRef{found->Name}, found);
     FSections.push_back(std::move(created));
     return *found;
 }
@@ -262,14 +284,14 @@ const TMemIniFile::TLine* TMemIniFile::FindLine(const QString& section, const QS
     const TSection* s = FindSection(section);
     if (!s)
         return nullptr;
-    const auto it = FKeyIndex.constFind(TKeyRef{s, Fold(key)});
+    const auto it = FKeyIndex.constFind(TKeyRef{s, Trimmed(key)});
     return it == FKeyIndex.cend() ? nullptr : &s->Lines[size_t(*it)];
 }
 
 QString TMemIniFile::ReadString(const QString& section, const QString& key, const QString& def) const
 {
     const TLine* line = FindLine(section, key);
-    return line ? line->Value : def;
+    return line ? Copy(line->Value) : def;
 }
 
 int TMemIniFile::ReadInteger(const QString& section, const QString& key, int def) const
@@ -310,13 +332,12 @@ void TMemIniFile::WriteString(const QString& section, const QString& key, const 
         || name.front() == QLatin1Char(';'))
         return;
     TSection& s = SectionForWrite(section);
-    const QString folded = name.toCaseFolded();
-    const auto it = FKeyIndex.constFind(TKeyRef{&s, folded});
+    const auto it = FKeyIndex.constFind(TKeyRef{&s, name});
     if (it != FKeyIndex.cend()) {
         s.Lines[size_t(*it)].Value = OneLine(value);
     } else {
-        FKeyIndex.insert(TKeyRef{&s, folded}, qsizetype(s.Lines.size()));
         s.Lines.push_back(TLine{name, OneLine(value)});
+        FKeyIndex.insert(TKeyRef{&s, s.Lines.back().Key}, qsizetype(s.Lines.size() - 1));
     }
     FModified = true;
 }
@@ -352,7 +373,7 @@ QStringList TMemIniFile::ReadSection(const QString& section) const
     if (const TSection* s = FindSection(section)) {
         for (const TLine& line : s->Lines)
             if (!line.Key.isEmpty())
-                keys.append(line.Key);
+                keys.append(Copy(line.Key));
     }
     return keys;
 }
@@ -362,7 +383,7 @@ QStringList TMemIniFile::ReadSections() const
     QStringList names;
     for (const auto& s : FSections)
         if (!s->Erased)
-            names.append(s->Name);
+            names.append(Copy(s->Name));
     return names;
 }
 
@@ -372,7 +393,7 @@ QList<QPair<QString, QString>> TMemIniFile::ReadSectionValues(const QString& sec
     if (const TSection* s = FindSection(section)) {
         for (const TLine& line : s->Lines)
             if (!line.Key.isEmpty())
-                values.append(qMakePair(line.Key, line.Value));
+                values.append(qMakePair(Copy(line.Key), Copy(line.Value)));
     }
     return values;
 }
@@ -392,7 +413,7 @@ void TMemIniFile::DeleteKey(const QString& section, const QString& key)
     TSection* s = FindSection(section);
     if (!s)
         return;
-    const auto it = FKeyIndex.constFind(TKeyRef{s, Fold(key)});
+    const auto it = FKeyIndex.constFind(TKeyRef{s, Trimmed(key)});
     if (it == FKeyIndex.cend())
         return;
     const qsizetype index = *it;
@@ -406,14 +427,14 @@ void TMemIniFile::IndexSection(const TSection* section)
 {
     for (size_t i = 0; i < section->Lines.size(); ++i)
         if (!section->Lines[i].Key.isEmpty())
-            FKeyIndex.insert(TKeyRef{section, section->Lines[i].Key.toCaseFolded()}, qsizetype(i));
+            FKeyIndex.insert(TKeyRef{section, section->Lines[i].Key}, qsizetype(i));
 }
 
 void TMemIniFile::UnindexSection(const TSection* section)
 {
     for (const TLine& line : section->Lines)
         if (!line.Key.isEmpty())
-            FKeyIndex.remove(TKeyRef{section, line.Key.toCaseFolded()});
+            FKeyIndex.remove(TKeyRef{section, line.Key});
 }
 
 QString TMemIniFile::Text() const

@@ -19,6 +19,11 @@ enum TIniEncoding {
     ieUtf8NoSig = 4, // UTF-8 without signature
 };
 
+namespace IniDetail {
+// A hash of a name that ignores case, agreeing with QStringView::compare(..., Qt::CaseInsensitive).
+size_t FoldedHash(QStringView name, size_t seed);
+} // namespace IniDetail
+
 // An INI file held in memory.
 //
 // Reading: the whole file is read once by the constructor. Its encoding is found from the byte-order
@@ -109,6 +114,9 @@ public:
     static constexpr qint64 MaxFileSize = 256 * 1024 * 1024;
 
 private:
+    // Names and values read from the file are views into FText (QString::fromRawData), so that
+    // loading makes no string per line; what the program writes is held in strings of its own.
+    // A view never leaves the class: every string handed out is a copy.
     struct TLine
     {
         QString Key;   // empty for a kept line that is not a key
@@ -120,19 +128,36 @@ private:
         bool Erased = false;
         std::vector<TLine> Lines;
     };
+    // Names compared and hashed without regard to case. The view points into a TSection's Name
+    // or a TLine's Key, whose characters never move while the index holds them.
+    struct TNameRef
+    {
+        QStringView Name;
+        friend bool operator==(const TNameRef& a, const TNameRef& b)
+        {
+            return a.Name.compare(b.Name, Qt::CaseInsensitive) == 0;
+        }
+        friend size_t qHash(const TNameRef& k, size_t seed = 0) { return IniDetail::FoldedHash(k.Name, seed); }
+    };
     // One index for the keys of all sections: a hash per section would cost more than the
     // section itself in a file of many small sections.
     struct TKeyRef
     {
         const TSection* Section;
-        QString Key; // folded
-        friend bool operator==(const TKeyRef& a, const TKeyRef& b) { return a.Section == b.Section && a.Key == b.Key; }
-        friend size_t qHash(const TKeyRef& k, size_t seed = 0) { return qHashMulti(seed, k.Section, k.Key); }
+        QStringView Key;
+        friend bool operator==(const TKeyRef& a, const TKeyRef& b)
+        {
+            return a.Section == b.Section && a.Key.compare(b.Key, Qt::CaseInsensitive) == 0;
+        }
+        friend size_t qHash(const TKeyRef& k, size_t seed = 0)
+        {
+            return IniDetail::FoldedHash(k.Key, qHash(k.Section, seed));
+        }
     };
 
-    void Parse(const QString& text);
-    const TSection* FindSection(const QString& section) const;
-    TSection* FindSection(const QString& section);
+    void Parse();
+    const TSection* FindSection(QStringView section) const;
+    TSection* FindSection(QStringView section);
     TSection& SectionForWrite(const QString& section);
     const TLine* FindLine(const QString& section, const QString& key) const;
     void IndexSection(const TSection* section);
@@ -142,9 +167,10 @@ private:
     TIniEncoding FEncoding = ieUnicode;
     QString FReadError;
     bool FModified = false;
+    QString FText;         // the file as read; never changed, since lines point into it
     QStringList FPreamble; // lines before the first section
     // Sections in file order; an erased section keeps its place until it is written again.
     std::vector<std::unique_ptr<TSection>> FSections;
-    QHash<QString, TSection*> FSectionIndex; // folded name -> section
-    QHash<TKeyRef, qsizetype> FKeyIndex;     // section and folded key -> index into its Lines
+    QHash<TNameRef, TSection*> FSectionIndex;
+    QHash<TKeyRef, qsizetype> FKeyIndex; // index into the section's Lines
 };
