@@ -167,7 +167,6 @@ TMemIniFile::TMemIniFile(const QString& fileName)
         FReadError = QStringLiteral("The file is too large to be a settings file.");
         return;
     }
-    QString text;
     {
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError) {

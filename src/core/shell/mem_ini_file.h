@@ -34,9 +34,9 @@ size_t FoldedHash(QStringView name, size_t seed);
 // (and other characters up to U+0020) around key and value are dropped. Section and key names are
 // compared without regard to case and keep the spelling they were first given. A section that
 // appears twice is one section; a key that appears twice in a section keeps its first value and
-// loses the later line. Lines the store does not understand (comments, lines without "=", lines before the first
-// section) are kept where they are and written back unchanged, as are sections and keys the
-// program never asks for.
+// loses the later line. Lines the store does not understand (comments, lines without "=", lines
+// before the first section) are kept where they are and written back unchanged, as are sections
+// and keys the program never asks for.
 //
 // Writing: changes stay in memory until UpdateFile, which writes the whole file in its encoding
 // through a temporary file in the same folder that is then renamed over the old one. When the text
