@@ -29,9 +29,16 @@ QStringView Trimmed(QStringView s)
     return s.sliced(begin, end - begin);
 }
 
-QString Fold(QStringView name)
+// A string over characters of the store's text, without copying them.
+QString RawString(QStringView view)
 {
-    return Trimmed(name).toString().toCaseFolded();
+    return view.isEmpty() ? QString() : QString::fromRawData(view.data(), view.size());
+}
+
+// A copy that owns its characters, for handing out.
+QString Copy(const QString& s)
+{
+    return s.isNull() ? QString() : QString(s.constData(), s.size());
 }
 
 // Strict UTF-8 validation (no overlong forms, no surrogates, nothing above U+10FFFF). Stops at the
@@ -160,7 +167,6 @@ TMemIniFile::TMemIniFile(const QString& fileName)
         FReadError = QStringLiteral("The file is too large to be a settings file.");
         return;
     }
-    QString text;
     {
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError) {
@@ -169,89 +175,105 @@ TMemIniFile::TMemIniFile(const QString& fileName)
         }
         if (bytes.isEmpty())
             return;
-        text = DecodeBytes(bytes, &FEncoding);
+        FText = DecodeBytes(bytes, &FEncoding);
     }
-    Parse(text);
+    Parse();
 }
 
 TMemIniFile::~TMemIniFile() = default;
 
-void TMemIniFile::Parse(const QString& text)
+size_t IniDetail::FoldedHash(QStringView name, size_t seed)
 {
-    const QStringView all(text);
+    // Folds by code point, as the case-insensitive comparison does.
+    size_t h = seed ^ 0x9E3779B97F4A7C15ull;
+    const char16_t* p = name.utf16();
+    const char16_t* const end = p + name.size();
+    while (p < end) {
+        char32_t c = *p++;
+        if (c < 0x80) {
+            if (c >= u'A' && c <= u'Z')
+                c += 32;
+        } else {
+            if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p))
+                c = QChar::surrogateToUcs4(char16_t(c), *p++);
+            c = QChar::toCaseFolded(c);
+        }
+        h = (h ^ c) * 0x100000001B3ull;
+    }
+    return h;
+}
+
+void TMemIniFile::Parse()
+{
     TSection* current = nullptr;
-    qsizetype pos = 0;
-    const qsizetype size = all.size();
-    while (pos < size) {
-        qsizetype end = pos;
-        while (end < size && all[end] != QLatin1Char('\n') && all[end] != QLatin1Char('\r'))
-            ++end;
-        const QStringView line = Trimmed(all.sliced(pos, end - pos));
-        pos = end + 1;
-        if (end + 1 < size && all[end] == QLatin1Char('\r') && all[end + 1] == QLatin1Char('\n'))
+    // A plain pointer walk: this loop sees every character of the file, however large.
+    const char16_t* const begin = reinterpret_cast<const char16_t*>(FText.constData());
+    const char16_t* const end = begin + FText.size();
+    const char16_t* pos = begin;
+    while (pos < end) {
+        const char16_t* lineEnd = pos;
+        while (lineEnd < end && *lineEnd != u'\n' && *lineEnd != u'\r')
+            ++lineEnd;
+        const QStringView line = Trimmed(QStringView(pos, lineEnd));
+        pos = lineEnd + 1;
+        if (pos < end && *lineEnd == u'\r' && *pos == u'\n')
             ++pos;
         if (line.isEmpty())
             continue;
 
         if (line.size() >= 2 && line.front() == QLatin1Char('[') && line.back() == QLatin1Char(']')) {
             const QStringView name = Trimmed(line.sliced(1, line.size() - 2));
-            const QString folded = name.toString().toCaseFolded();
-            current = FSectionIndex.value(folded);
+            current = FSectionIndex.value(TNameRef{name});
             if (!current) {
                 auto section = std::make_unique<TSection>();
-                section->Name = name.toString();
+                section->Name = RawString(name);
                 current = section.get();
-                FSectionIndex.insert(folded, current);
+                FSectionIndex.insert(TNameRef{current->Name}, current);
                 FSections.push_back(std::move(section));
             }
             continue;
         }
         if (!current) {
-            FPreamble.append(line.toString());
+            FPreamble.append(RawString(line));
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         const QStringView key = eq > 0 ? Trimmed(line.first(eq)) : QStringView();
         if (key.isEmpty() || key.front() == QLatin1Char(';')) {
-            current->Lines.push_back(TLine{QString(), line.toString()});
+            current->Lines.push_back(TLine{QString(), RawString(line)});
             continue;
         }
-        const QString folded = key.toString().toCaseFolded();
-        if (current->Keys.contains(folded))
+        if (FKeyIndex.contains(TKeyRef{current, key}))
             continue; // the first value is the one every reader sees
-        current->Keys.insert(folded, qsizetype(current->Lines.size()));
-        current->Lines.push_back(TLine{key.toString(), Trimmed(line.sliced(eq + 1)).toString()});
+        current->Lines.push_back(TLine{RawString(key), RawString(Trimmed(line.sliced(eq + 1)))});
+        FKeyIndex.insert(TKeyRef{current, current->Lines.back().Key}, qsizetype(current->Lines.size() - 1));
     }
 }
 
-const TMemIniFile::TSection* TMemIniFile::FindSection(const QString& section) const
+const TMemIniFile::TSection* TMemIniFile::FindSection(QStringView section) const
 {
-    const TSection* found = FSectionIndex.value(Fold(section));
+    const TSection* found = FSectionIndex.value(TNameRef{Trimmed(section)});
     return found && !found->Erased ? found : nullptr;
 }
 
-TMemIniFile::TSection* TMemIniFile::FindSection(const QString& section)
+TMemIniFile::TSection* TMemIniFile::FindSection(QStringView section)
 {
-    TSection* found = FSectionIndex.value(Fold(section));
+    TSection* found = FSectionIndex.value(TNameRef{Trimmed(section)});
     return found && !found->Erased ? found : nullptr;
 }
 
 TMemIniFile::TSection& TMemIniFile::SectionForWrite(const QString& section)
 {
     const QString name = OneLine(Trimmed(section).toString());
-    const QString folded = name.toCaseFolded();
-    TSection* found = FSectionIndex.value(folded);
+    TSection* found = FSectionIndex.value(TNameRef{name});
     if (found) {
-        if (found->Erased) {
-            found->Erased = false;
-            found->Name = name;
-        }
+        found->Erased = false; // back at its old place, under its first spelling
         return *found;
     }
     auto created = std::make_unique<TSection>();
     created->Name = name;
     found = created.get();
-    FSectionIndex.insert(folded, found);
+    FSectionIndex.insert(TNameRef{found->Name}, found);
     FSections.push_back(std::move(created));
     return *found;
 }
@@ -261,14 +283,14 @@ const TMemIniFile::TLine* TMemIniFile::FindLine(const QString& section, const QS
     const TSection* s = FindSection(section);
     if (!s)
         return nullptr;
-    const auto it = s->Keys.constFind(Fold(key));
-    return it == s->Keys.cend() ? nullptr : &s->Lines[size_t(*it)];
+    const auto it = FKeyIndex.constFind(TKeyRef{s, Trimmed(key)});
+    return it == FKeyIndex.cend() ? nullptr : &s->Lines[size_t(*it)];
 }
 
 QString TMemIniFile::ReadString(const QString& section, const QString& key, const QString& def) const
 {
     const TLine* line = FindLine(section, key);
-    return line ? line->Value : def;
+    return line ? Copy(line->Value) : def;
 }
 
 int TMemIniFile::ReadInteger(const QString& section, const QString& key, int def) const
@@ -309,13 +331,12 @@ void TMemIniFile::WriteString(const QString& section, const QString& key, const 
         || name.front() == QLatin1Char(';'))
         return;
     TSection& s = SectionForWrite(section);
-    const QString folded = name.toCaseFolded();
-    const auto it = s.Keys.constFind(folded);
-    if (it != s.Keys.cend()) {
+    const auto it = FKeyIndex.constFind(TKeyRef{&s, name});
+    if (it != FKeyIndex.cend()) {
         s.Lines[size_t(*it)].Value = OneLine(value);
     } else {
-        s.Keys.insert(folded, qsizetype(s.Lines.size()));
         s.Lines.push_back(TLine{name, OneLine(value)});
+        FKeyIndex.insert(TKeyRef{&s, s.Lines.back().Key}, qsizetype(s.Lines.size() - 1));
     }
     FModified = true;
 }
@@ -351,7 +372,7 @@ QStringList TMemIniFile::ReadSection(const QString& section) const
     if (const TSection* s = FindSection(section)) {
         for (const TLine& line : s->Lines)
             if (!line.Key.isEmpty())
-                keys.append(line.Key);
+                keys.append(Copy(line.Key));
     }
     return keys;
 }
@@ -361,7 +382,7 @@ QStringList TMemIniFile::ReadSections() const
     QStringList names;
     for (const auto& s : FSections)
         if (!s->Erased)
-            names.append(s->Name);
+            names.append(Copy(s->Name));
     return names;
 }
 
@@ -371,7 +392,7 @@ QList<QPair<QString, QString>> TMemIniFile::ReadSectionValues(const QString& sec
     if (const TSection* s = FindSection(section)) {
         for (const TLine& line : s->Lines)
             if (!line.Key.isEmpty())
-                values.append(qMakePair(line.Key, line.Value));
+                values.append(qMakePair(Copy(line.Key), Copy(line.Value)));
     }
     return values;
 }
@@ -379,9 +400,9 @@ QList<QPair<QString, QString>> TMemIniFile::ReadSectionValues(const QString& sec
 void TMemIniFile::EraseSection(const QString& section)
 {
     if (TSection* s = FindSection(section)) {
+        UnindexSection(s);
         s->Erased = true;
         s->Lines.clear();
-        s->Keys.clear();
         FModified = true;
     }
 }
@@ -391,15 +412,28 @@ void TMemIniFile::DeleteKey(const QString& section, const QString& key)
     TSection* s = FindSection(section);
     if (!s)
         return;
-    const auto it = s->Keys.constFind(Fold(key));
-    if (it == s->Keys.cend())
+    const auto it = FKeyIndex.constFind(TKeyRef{s, Trimmed(key)});
+    if (it == FKeyIndex.cend())
         return;
-    s->Lines.erase(s->Lines.begin() + *it);
-    s->Keys.clear();
-    for (size_t i = 0; i < s->Lines.size(); ++i)
-        if (!s->Lines[i].Key.isEmpty())
-            s->Keys.insert(s->Lines[i].Key.toCaseFolded(), qsizetype(i));
+    const qsizetype index = *it;
+    UnindexSection(s);
+    s->Lines.erase(s->Lines.begin() + index);
+    IndexSection(s);
     FModified = true;
+}
+
+void TMemIniFile::IndexSection(const TSection* section)
+{
+    for (size_t i = 0; i < section->Lines.size(); ++i)
+        if (!section->Lines[i].Key.isEmpty())
+            FKeyIndex.insert(TKeyRef{section, section->Lines[i].Key}, qsizetype(i));
+}
+
+void TMemIniFile::UnindexSection(const TSection* section)
+{
+    for (const TLine& line : section->Lines)
+        if (!line.Key.isEmpty())
+            FKeyIndex.remove(TKeyRef{section, line.Key});
 }
 
 QString TMemIniFile::Text() const
@@ -417,17 +451,24 @@ QString TMemIniFile::Text() const
     }
     QString text;
     text.reserve(size);
-    for (const QString& line : FPreamble)
-        text += line + eol;
+    // Piece by piece: no temporary strings, which matters for files of many megabytes.
+    for (const QString& line : FPreamble) {
+        text += line;
+        text += eol;
+    }
     for (const auto& s : FSections) {
         if (s->Erased)
             continue;
-        text += QLatin1Char('[') + s->Name + QLatin1Char(']') + eol;
+        text += QLatin1Char('[');
+        text += s->Name;
+        text += QLatin1Char(']');
+        text += eol;
         for (const TLine& line : s->Lines) {
-            if (line.Key.isEmpty())
-                text += line.Value;
-            else
-                text += line.Key + QLatin1Char('=') + line.Value;
+            if (!line.Key.isEmpty()) {
+                text += line.Key;
+                text += QLatin1Char('=');
+            }
+            text += line.Value;
             text += eol;
         }
         text += eol;

@@ -19,6 +19,11 @@ enum TIniEncoding {
     ieUtf8NoSig = 4, // UTF-8 without signature
 };
 
+namespace IniDetail {
+// A hash of a name that ignores case, agreeing with QStringView::compare(..., Qt::CaseInsensitive).
+size_t FoldedHash(QStringView name, size_t seed);
+} // namespace IniDetail
+
 // An INI file held in memory.
 //
 // Reading: the whole file is read once by the constructor. Its encoding is found from the byte-order
@@ -29,9 +34,9 @@ enum TIniEncoding {
 // (and other characters up to U+0020) around key and value are dropped. Section and key names are
 // compared without regard to case and keep the spelling they were first given. A section that
 // appears twice is one section; a key that appears twice in a section keeps its first value and
-// loses the later line. Lines the store does not understand (comments, lines without "=", lines before the first
-// section) are kept where they are and written back unchanged, as are sections and keys the
-// program never asks for.
+// loses the later line. Lines the store does not understand (comments, lines without "=", lines
+// before the first section) are kept where they are and written back unchanged, as are sections
+// and keys the program never asks for.
 //
 // Writing: changes stay in memory until UpdateFile, which writes the whole file in its encoding
 // through a temporary file in the same folder that is then renamed over the old one. When the text
@@ -109,6 +114,9 @@ public:
     static constexpr qint64 MaxFileSize = 256 * 1024 * 1024;
 
 private:
+    // Names and values read from the file are views into FText (QString::fromRawData), so that
+    // loading makes no string per line; what the program writes is held in strings of its own.
+    // A view never leaves the class: every string handed out is a copy.
     struct TLine
     {
         QString Key;   // empty for a kept line that is not a key
@@ -119,21 +127,50 @@ private:
         QString Name;
         bool Erased = false;
         std::vector<TLine> Lines;
-        QHash<QString, qsizetype> Keys; // folded key name -> index into Lines
+    };
+    // Names compared and hashed without regard to case. The view points into a TSection's Name
+    // or a TLine's Key, whose characters never move while the index holds them.
+    struct TNameRef
+    {
+        QStringView Name;
+        friend bool operator==(const TNameRef& a, const TNameRef& b)
+        {
+            return a.Name.compare(b.Name, Qt::CaseInsensitive) == 0;
+        }
+        friend size_t qHash(const TNameRef& k, size_t seed = 0) { return IniDetail::FoldedHash(k.Name, seed); }
+    };
+    // One index for the keys of all sections: a hash per section would cost more than the
+    // section itself in a file of many small sections.
+    struct TKeyRef
+    {
+        const TSection* Section;
+        QStringView Key;
+        friend bool operator==(const TKeyRef& a, const TKeyRef& b)
+        {
+            return a.Section == b.Section && a.Key.compare(b.Key, Qt::CaseInsensitive) == 0;
+        }
+        friend size_t qHash(const TKeyRef& k, size_t seed = 0)
+        {
+            return IniDetail::FoldedHash(k.Key, qHash(k.Section, seed));
+        }
     };
 
-    void Parse(const QString& text);
-    const TSection* FindSection(const QString& section) const;
-    TSection* FindSection(const QString& section);
+    void Parse();
+    const TSection* FindSection(QStringView section) const;
+    TSection* FindSection(QStringView section);
     TSection& SectionForWrite(const QString& section);
     const TLine* FindLine(const QString& section, const QString& key) const;
+    void IndexSection(const TSection* section);
+    void UnindexSection(const TSection* section);
 
     QString FFileName;
     TIniEncoding FEncoding = ieUnicode;
     QString FReadError;
     bool FModified = false;
+    QString FText;         // the file as read; never changed, since lines point into it
     QStringList FPreamble; // lines before the first section
     // Sections in file order; an erased section keeps its place until it is written again.
     std::vector<std::unique_ptr<TSection>> FSections;
-    QHash<QString, TSection*> FSectionIndex; // folded name -> section
+    QHash<TNameRef, TSection*> FSectionIndex;
+    QHash<TKeyRef, qsizetype> FKeyIndex; // index into the section's Lines
 };

@@ -92,6 +92,8 @@ private Q_SLOTS:
         QTest::newRow("section names that differ in case are one section")
             << "[general]\r\nA=1\r\n[General]\r\nB=2\r\n" << "GENERAL" << "B" << "2";
         QTest::newRow("key names are found regardless of case") << "[G]\r\nShowSplash=0\r\n" << "g" << "SHOWSPLASH" << "0";
+        QTest::newRow("accented names are found regardless of case")
+            << "[\u00c9diteur]\r\nCl\u00e9=1\r\n" << "\u00e9DITEUR" << "CL\u00c9" << "1";
         QTest::newRow("the value keeps later equals signs") << "[G]\r\nK=a=b\r\n" << "G" << "K" << "a=b";
         QTest::newRow("LF line breaks") << "[G]\nA=1\nB=2\n" << "G" << "B" << "2";
         QTest::newRow("CR line breaks") << "[G]\rA=1\rB=2" << "G" << "B" << "2";
