@@ -5,7 +5,10 @@
 #include "app/shell/main_status.h"
 #include "app/shell/help_pages.h"
 #include "app/ui/task_dialog.h"
+#include "core/shell/form_position.h"
 #include "core/shell/mem_ini_file.h"
+#include "core/shell/message_box_keys.h"
+#include "core/shell/settings_codecs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QMenu>
 #include <QMimeData>
 #include <QOperatingSystemVersion>
 #include <QSaveFile>
@@ -83,22 +87,32 @@ void TFrmMain::FormCreate()
 
     CreateMenus();
     FStatus = new TMainStatus(this);
-    {
-        const TMemIniFile settings(FSettingsFileName);
-        const bool statusVisible = settings.ReadBool(QStringLiteral("View"), QStringLiteral("StatusBarVisible"), true);
-        statusBar()->setVisible(statusVisible);
-        FCommands->Action(u"CmdViewStatusBar")->setChecked(statusVisible);
-    }
-    FCommands->Action(u"CmdViewToolbar")->setChecked(true);
-    FCommands->Action(u"CmdViewUserToolbar")->setChecked(true);
-    UpdateControls();
+    connect(FStatus, &TMainStatus::StatusItemsChanged, this, [this](const QString& items) {
+        FAppOptions.StatusItems = items;
+    });
 
     // The settings file decides whether this is the first run: the main window's own
     // section is written only when a run ends.
     EnsureSettingsFile(FSettingsFileName);
-    FFirstRun = !TMemIniFile(FSettingsFileName).SectionExists(SecFrmMain);
+    {
+        const TMemIniFile settings(FSettingsFileName);
+        FFirstRun = ::IsFirstRun(settings);
+        FMainState = LoadMainWindowState(settings);
+        // The status bar's visibility and the recent lists are wanted before the window shows.
+        FStatus->SetStatusItems(settings.ReadString(SecGeneral, QStringLiteral("StatusItems"),
+                                                    FAppOptions.StatusItems));
+    }
+    statusBar()->setVisible(FMainState.StatusBarVisible);
+    FCommands->Action(u"CmdViewStatusBar")->setChecked(FMainState.StatusBarVisible);
+    FCommands->Action(u"CmdViewToolbar")->setChecked(true);
+    FCommands->Action(u"CmdViewUserToolbar")->setChecked(true);
+    RefreshRecentMenus();
     if (FFirstRun)
         ResetWindowLayout(false);
+    TDialogService::SetSuppressionStore(
+        [file = FSettingsFileName](const QString& key) { return MessageBoxEnabled(file, key); },
+        [file = FSettingsFileName](const QString& key) { RememberMessageBoxChoice(file, key, true, true); });
+    UpdateControls();
 
     setAcceptDrops(true);
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TFrmMain::CommitDataRequest,
@@ -128,6 +142,7 @@ void TFrmMain::CreateMenus()
     FCommands->SetHandler("CmdViewUserToolbar", [this] {
         FCommands->UserToolbar()->setVisible(FCommands->Action(u"CmdViewUserToolbar")->isChecked());
     });
+    FCommands->SetHandler("CmdImportExport", [this] { CmdImportExportExecute(); });
     FCommands->SetHandler("CmdViewStatusBar", [this] {
         statusBar()->setVisible(FCommands->Action(u"CmdViewStatusBar")->isChecked());
     });
@@ -194,8 +209,13 @@ void TFrmMain::AppLoaded()
     if (FExiting)
         return;
     repaint();
-    // Settings, spelling, toolbars, plug-ins, shortcuts, histories, the snippet tree,
-    // recovery and the automatic workspace join here as their subsystems arrive.
+    LoadSettings(FSettingsFileName);
+    // Spelling, plug-ins, histories, the snippet tree, recovery and the automatic workspace
+    // join here as their subsystems arrive.
+    ApplyOptions();
+    if (FAppOptions.CleanObsoleteHistory)
+        CleanObsoleteHistory();
+    RefreshRecentMenus();
 
     if (!FArguments.isEmpty() && !FArguments.first().isEmpty())
         RunCommandLine(FArguments, false);
@@ -203,6 +223,8 @@ void TFrmMain::AppLoaded()
     if (DocumentCount() == 0)
         UpdateControls();
     LoadClipboardHistory();
+    if (FAppOptions.CheckNewVersionStartup)
+        QMetaObject::invokeMethod(this, &TFrmMain::WMCheckVersion, Qt::QueuedConnection);
     FAppReady = true;
     if (FShowSplash)
         CloseSplash();
@@ -326,13 +348,8 @@ bool TFrmMain::WMClose()
     if (CloseCompareWindowIfActive())
         return false;
 
-    TMemIniFile settings(FSettingsFileName);
-    // Portable copies keep no automatic workspace unless asked to.
-    const int reloadRaw = settings.ReadInteger(SecGeneral, QStringLiteral("ReloadLastWorkspaceAtStartUp"), -1);
-    const bool reloadWorkspace = reloadRaw == -1 ? !FFolders.Portable : reloadRaw != 0;
-    const bool askReload = reloadRaw == -1 && FFolders.Portable
-                               ? false
-                               : settings.ReadBool(SecGeneral, QStringLiteral("AskReloadWorkspace"), true);
+    const bool reloadWorkspace = FAppOptions.ReloadLastWorkspaceAtStartUp;
+    const bool askReload = FAppOptions.AskReloadWorkspace;
     if (reloadWorkspace) {
         if (!askReload || DocumentCount() == 0) {
             SaveAutomaticWorkspace();
@@ -351,6 +368,8 @@ bool TFrmMain::WMClose()
     }
 
     SetStatusText(QStringLiteral("Saving settings..."));
+    FMainState.StatusBarVisible = statusBar()->isVisible();
+    SaveOptionsEssential(FSettingsFileName, FAppOptions, FEditorOptions, FFileBrowserOptions, FMainState);
     SaveDockLayout();
     SaveClipboardHistory();
     RemoveRecoveryFolder();
@@ -372,9 +391,10 @@ bool TFrmMain::AskRestoreWorkspace(bool* stop)
     spec.CancelButton = rwCancel;
     spec.CheckBoxText = QStringLiteral("Always restore the workspace");
     const TTaskDialogResult answer = TDialogService::Ask(spec, this);
-    if (answer.Checked)
-        TMemIniFile::WriteSingleKey(FSettingsFileName, SecGeneral, QStringLiteral("AskReloadWorkspace"),
-                                    QStringLiteral("0"));
+    if (answer.Checked) {
+        FAppOptions.AskReloadWorkspace = false;
+        TMemIniFile::WriteSingleBool(FSettingsFileName, SecGeneral, QStringLiteral("AskReloadWorkspace"), false);
+    }
     switch (answer.Button) {
     case rwYes: SaveAutomaticWorkspace(); break;
     case rwDontRestore: QFile::remove(FFolders.DataFolder + QStringLiteral("workspace.tws")); break;
@@ -464,38 +484,6 @@ void TFrmMain::ResetWindowLayout(bool ask)
     const QSize size(std::max(400, avail.width() - 150), std::max(300, avail.height() - 150));
     resize(size);
     move(avail.center() - QPoint(size.width() / 2, size.height() / 2));
-}
-
-void TFrmMain::RestoreWindowPosition()
-{
-    if (FFirstRun)
-        return;
-    TMemIniFile settings(FSettingsFileName);
-    const QRect saved(settings.ReadInteger(SecFrmMain, QStringLiteral("Left"), x()),
-                      settings.ReadInteger(SecFrmMain, QStringLiteral("Top"), y()),
-                      settings.ReadInteger(SecFrmMain, QStringLiteral("Width"), width()),
-                      settings.ReadInteger(SecFrmMain, QStringLiteral("Height"), height()));
-    // A rectangle from another screen set-up must not put the window out of reach.
-    QRect area;
-    for (QScreen* screen : QGuiApplication::screens())
-        area |= screen->availableGeometry();
-    if (saved.width() >= 200 && saved.height() >= 150 && (area.isEmpty() || area.intersects(saved)))
-        setGeometry(saved);
-    if (settings.ReadInteger(SecFrmMain, QStringLiteral("WindowState"), 0) == 2)
-        setWindowState(windowState() | Qt::WindowMaximized);
-}
-
-void TFrmMain::SaveWindowPosition()
-{
-    TMemIniFile settings(FSettingsFileName);
-    // A maximised window keeps its restored rectangle for the next run.
-    const QRect r = (isMaximized() || isMinimized()) && normalGeometry().isValid() ? normalGeometry() : geometry();
-    settings.WriteInteger(SecFrmMain, QStringLiteral("Left"), r.x());
-    settings.WriteInteger(SecFrmMain, QStringLiteral("Top"), r.y());
-    settings.WriteInteger(SecFrmMain, QStringLiteral("Width"), r.width());
-    settings.WriteInteger(SecFrmMain, QStringLiteral("Height"), r.height());
-    settings.WriteInteger(SecFrmMain, QStringLiteral("WindowState"), isMaximized() ? 2 : (isMinimized() ? 1 : 0));
-    settings.UpdateFile();
 }
 
 int TFrmMain::DocumentCount() const

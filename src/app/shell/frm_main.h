@@ -4,6 +4,7 @@
 
 #include "core/shell/command_line.h"
 #include "core/shell/data_folders.h"
+#include "core/shell/settings.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -73,6 +74,10 @@ public:
     // Refreshes which commands are enabled from the program's state.
     void UpdateControls();
     TControlState ControlState() const;
+    // Hands the settings records to the documents and panels.
+    void ApplyOptions();
+    const TAppOptions& AppOptions() const { return FAppOptions; }
+    const TEditorOptions& EditorOptions() const { return FEditorOptions; }
 
     // The dock layout file beside the settings file.
     QString DockLayoutFile() const;
@@ -99,6 +104,12 @@ private:
     // The shutdown sequence; false when something cancelled it.
     bool WMClose();
     void CreateMenus();
+    // Reads the settings records, the shortcuts and the command lists from a settings file.
+    void LoadSettings(const QString& fileName);
+    void ApplyCustomisation();
+    void CleanObsoleteHistory();
+    void CmdImportExportExecute();
+    void RefreshRecentMenus();
     void ResetWindowLayout(bool ask);
     void RestoreWindowPosition();
     void SaveWindowPosition();
@@ -144,4 +155,9 @@ private:
     QStringList FPendingHandOvers; // handed over before the second start-up stage finished
     TMainCommands* FCommands = nullptr;
     TMainStatus* FStatus = nullptr;
+    TAppOptions FAppOptions;
+    TEditorOptions FEditorOptions;
+    TFileBrowserOptions FFileBrowserOptions;
+    TMainWindowState FMainState;
+    TCustomisation FCustomisation;
 };

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCommandLinkButton>
 #include <QDialog>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +16,12 @@ namespace {
 TDialogService::TResponder& Responder()
 {
     static TDialogService::TResponder responder;
+    return responder;
+}
+
+TDialogService::TFileResponder& FileResponder()
+{
+    static TDialogService::TFileResponder responder;
     return responder;
 }
 
@@ -188,4 +195,34 @@ void TDialogService::SetSuppressionStore(TKeyReader reader, TKeyWriter writer)
 {
     KeyReader() = std::move(reader);
     KeyWriter() = std::move(writer);
+}
+
+TFileDialogResult TDialogService::AskFile(const TFileDialogSpec& spec, QWidget* parent)
+{
+    if (FileResponder())
+        return FileResponder()(spec);
+    QFileDialog dialog(parent ? parent : QApplication::activeWindow(), spec.Title, spec.Folder);
+    dialog.setAcceptMode(spec.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(spec.Save ? QFileDialog::AnyFile
+                                 : (spec.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
+    if (!spec.Filters.isEmpty()) {
+        dialog.setNameFilters(spec.Filters);
+        dialog.selectNameFilter(spec.Filters.value(spec.FilterIndex));
+    }
+    if (!spec.DefaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(spec.DefaultSuffix);
+    if (!spec.FileName.isEmpty())
+        dialog.selectFile(spec.FileName);
+    TFileDialogResult result;
+    if (dialog.exec() == QDialog::Accepted) {
+        result.Accepted = true;
+        result.Files = dialog.selectedFiles();
+        result.FilterIndex = int(spec.Filters.indexOf(dialog.selectedNameFilter()));
+    }
+    return result;
+}
+
+void TDialogService::SetFileResponder(TFileResponder responder)
+{
+    FileResponder() = std::move(responder);
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -45,6 +46,26 @@ struct TTaskDialogResult
     bool Shown = true;   // false when a "Don't show this message again" key answered it
 };
 
+// A file dialog: open (one or many files) or save.
+struct TFileDialogSpec
+{
+    QString Title;
+    QString Folder;
+    QString FileName;            // proposed name (save) or preselected name
+    QStringList Filters;         // "Text files (*.txt)", ...
+    int FilterIndex = 0;
+    bool Save = false;
+    bool MultiSelect = false;
+    QString DefaultSuffix;       // added to a typed name without extension
+};
+
+struct TFileDialogResult
+{
+    bool Accepted = false;
+    QStringList Files;
+    int FilterIndex = 0;
+};
+
 // Button ids shared by simple questions.
 enum TTaskButtonId { tbOK = 1, tbCancel = 2, tbYes = 6, tbNo = 7 };
 
@@ -67,6 +88,11 @@ public:
 
     // A Yes/No question; returns true for Yes.
     static bool Confirm(const QString& mainText, const QString& content = QString(), QWidget* parent = nullptr);
+
+    // A file dialog (or the test's answer to it).
+    static TFileDialogResult AskFile(const TFileDialogSpec& spec, QWidget* parent = nullptr);
+    using TFileResponder = std::function<TFileDialogResult(const TFileDialogSpec&)>;
+    static void SetFileResponder(TFileResponder responder);
 
     // Tests answer every dialog through this instead of a window; pass nullptr to restore.
     static void SetResponder(TResponder responder);

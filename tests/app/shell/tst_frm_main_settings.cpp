@@ -1,0 +1,157 @@
+#include "quill_app_test.h"
+#include "app/shell/frm_main.h"
+#include "app/shell/main_commands.h"
+#include "app/shell/main_status.h"
+#include "app/ui/task_dialog.h"
+#include "core/shell/mem_ini_file.h"
+#include "core/shell/settings_codecs.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+
+namespace {
+
+std::unique_ptr<TFrmMain> MakeMain(const QString& folder)
+{
+    TStartupContext context;
+    context.Folders.DataFolder = folder + QLatin1Char('/');
+    context.Folders.SharedDataFolder = context.Folders.DataFolder;
+    context.SettingsFileName = context.Folders.SettingsFile();
+    context.ShowSplash = false;
+    auto main = std::make_unique<TFrmMain>(context);
+    QSignalSpy loaded(main.get(), &TFrmMain::Loaded);
+    main->show();
+    loaded.wait(5000);
+    return main;
+}
+
+QString SettingsOf(const QString& folder)
+{
+    return folder + QStringLiteral("/Quillory.settings");
+}
+
+} // namespace
+
+class TTestFrmMainSettings : public QObject
+{
+    Q_OBJECT
+private:
+    QList<TTaskDialogSpec> FAsked;
+    QList<TTaskDialogResult> FAnswers;
+    QList<TFileDialogResult> FFiles;
+
+private Q_SLOTS:
+    void init()
+    {
+        FAsked.clear();
+        FAnswers.clear();
+        FFiles.clear();
+        TDialogService::SetResponder([this](const TTaskDialogSpec& spec) {
+            FAsked << spec;
+            return FAnswers.isEmpty() ? TTaskDialogResult{} : FAnswers.takeFirst();
+        });
+        TDialogService::SetFileResponder([this](const TFileDialogSpec&) {
+            return FFiles.isEmpty() ? TFileDialogResult{} : FFiles.takeFirst();
+        });
+    }
+    void cleanup()
+    {
+        TDialogService::SetResponder(nullptr);
+        TDialogService::SetFileResponder(nullptr);
+    }
+
+    void UserShortcutsAndListsComeFromTheSettings()
+    {
+        QTemporaryDir data;
+        {
+            TMemIniFile ini(SettingsOf(data.path()));
+            ini.WriteInteger(QStringLiteral("Shortcuts"), QStringLiteral("CmdExit"), ShortcutFromKey(QKeyCombination(Qt::CTRL, Qt::Key_Q)));
+            ini.WriteString(QStringLiteral("Toolbar"), QStringLiteral("Cmd0"), QStringLiteral("CmdOpen"));
+            ini.WriteString(QStringLiteral("Toolbar"), QStringLiteral("Cmd1"), QStringLiteral("CmdGone"));
+            ini.WriteString(QStringLiteral("Toolbar"), QStringLiteral("Cmd2"), QStringLiteral("CmdSave"));
+            QVERIFY(ini.UpdateFile());
+        }
+        auto main = MakeMain(data.path());
+        QAction* exit = main->Commands()->Action(u"CmdExit");
+        QCOMPARE(exit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QVERIFY(exit->property("Tag").value<QKeySequence>().isEmpty());
+        QCOMPARE(main->Commands()->CommandList(clToolbar), (QStringList{"CmdOpen", "CmdSave"}));
+        QCOMPARE(main->Commands()->CommandList(clUserToolbar), DefaultCommandList(clUserToolbar));
+    }
+
+    void ADontShowAgainChoiceIsKept()
+    {
+        QTemporaryDir data;
+        auto main = MakeMain(data.path());
+        TTaskDialogSpec spec;
+        spec.MainText = QStringLiteral("Are you sure you want to save all modified documents?");
+        spec.Buttons = {{tbYes, QStringLiteral("&Yes"), {}}, {tbNo, QStringLiteral("&No"), {}}};
+        spec.DontShowKey = QStringLiteral("ConfirmSaveAll");
+        FAnswers << TTaskDialogResult{tbNo, true, true};
+        QCOMPARE(TDialogService::Ask(spec).Button, int(tbNo)); // checked, but declined: nothing kept
+        FAnswers << TTaskDialogResult{tbYes, true, true};
+        QCOMPARE(TDialogService::Ask(spec).Button, int(tbYes));
+        QCOMPARE(FAsked.size(), 2);
+        const TTaskDialogResult third = TDialogService::Ask(spec);
+        QCOMPARE(FAsked.size(), 2);
+        QVERIFY(!third.Shown);
+        QCOMPARE(third.Button, int(tbYes));
+        QVERIFY(!TMemIniFile(SettingsOf(data.path())).ReadBool(QStringLiteral("MessageBox"), QStringLiteral("ConfirmSaveAll"), true));
+    }
+
+    void StatusBarChoicesSurviveARestart()
+    {
+        QTemporaryDir data;
+        {
+            auto main = MakeMain(data.path());
+            QMenu* menu = main->Status()->CustomizeMenu();
+            for (QAction* a : menu->actions())
+                if (a->text() == QStringLiteral("Scroll lock"))
+                    a->setChecked(true);
+            delete menu;
+            QVERIFY(main->close());
+        }
+        QCOMPARE(TMemIniFile(SettingsOf(data.path())).ReadString(QStringLiteral("General"), QStringLiteral("StatusItems"), QString()),
+                 QStringLiteral("0,1,2,3,5,7,8,9,10,11,12,13,15"));
+        auto again = MakeMain(data.path());
+        QCOMPARE(again->Status()->StatusItems(), QStringLiteral("0,1,2,3,5,7,8,9,10,11,12,13,15"));
+    }
+
+    void ExportThenImportElsewhere()
+    {
+        QTemporaryDir first, second, files;
+        const QString exported = files.path() + QStringLiteral("/mine.Settings");
+        {
+            TMemIniFile ini(SettingsOf(first.path()));
+            ini.WriteInteger(QStringLiteral("Shortcuts"), QStringLiteral("CmdAboutQuillory"), ShortcutFromKey(QKeyCombination(Qt::CTRL, Qt::Key_B)));
+            ini.WriteString(QStringLiteral("General"), QStringLiteral("StatusItems"), QStringLiteral("0,10"));
+            QVERIFY(ini.UpdateFile());
+            auto main = MakeMain(first.path());
+            FAnswers << TTaskDialogResult{1, false, true};
+            FFiles << TFileDialogResult{true, {exported}, 0};
+            main->Commands()->Action(u"CmdImportExport")->trigger();
+            QCOMPARE(FAsked.last().Title, QStringLiteral("Import and Export Settings"));
+            QCOMPARE(main->Status()->GeneralText(), QStringLiteral(" Settings exported sucessefully"));
+        }
+        auto other = MakeMain(second.path());
+        // Its own file is refused.
+        FAnswers << TTaskDialogResult{2, false, true};
+        FFiles << TFileDialogResult{true, {SettingsOf(second.path())}, 0};
+        other->Commands()->Action(u"CmdImportExport")->trigger();
+        QVERIFY(FAsked.last().MainText.contains(QStringLiteral("is not a valid settings file")));
+        FAnswers << TTaskDialogResult{2, false, true};
+        FFiles << TFileDialogResult{true, {exported}, 0};
+        other->Commands()->Action(u"CmdImportExport")->trigger();
+        QCOMPARE(other->Status()->GeneralText(), QStringLiteral(" Settings imported successfully"));
+        QCOMPARE(other->Commands()->Action(u"CmdAboutQuillory")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
+        QCOMPARE(other->Status()->StatusItems(), QStringLiteral("0,10"));
+        // The state that changes during work reaches the file with the next essential save.
+        QVERIFY(other->close());
+        const TMemIniFile stored(SettingsOf(second.path()));
+        QCOMPARE(stored.ReadString(QStringLiteral("General"), QStringLiteral("StatusItems"), QString()), QStringLiteral("0,10"));
+    }
+};
+
+QUILL_APP_TEST_MAIN(TTestFrmMainSettings)
+#include "tst_frm_main_settings.moc"
