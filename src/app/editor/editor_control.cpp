@@ -170,10 +170,9 @@ TEditorControl::~TEditorControl()
 
 int TEditorControl::TextLength() const
 {
-    const long lines = SendScintilla(SCI_GETLINECOUNT);
-    return int(SendScintilla(SCI_INDEXPOSITIONFROMLINE, lines - 1, long(kUtf16Index)))
-           + int(SendScintilla(SCI_COUNTCODEUNITS, SendScintilla(SCI_POSITIONFROMLINE, lines - 1),
-                               SendScintilla(SCI_GETLENGTH)));
+    const_cast<TEditorControl*>(this)->FlushChanges();
+    // The index's entry one past the last line is the length of the whole text.
+    return int(SendScintilla(SCI_INDEXPOSITIONFROMLINE, SendScintilla(SCI_GETLINECOUNT), long(kUtf16Index)));
 }
 
 int TEditorControl::ClampPosition(int position) const
@@ -345,7 +344,13 @@ int TEditorControl::ParagraphLength(int index) const
 {
     if (index < 0 || index >= ParagraphCount())
         return 0;
-    return int(SendScintilla(SCI_COUNTCODEUNITS, ParagraphStartByte(index), ParagraphEndByte(index)));
+    const_cast<TEditorControl*>(this)->FlushChanges();
+    // From the index rather than by counting, which in a long line takes a while; a line break is
+    // ASCII, one unit per byte.
+    const long next = SendScintilla(SCI_POSITIONFROMLINE, long(index + 1));
+    const long lineBreak = (next < 0 ? SendScintilla(SCI_GETLENGTH) : next) - ParagraphEndByte(index);
+    return int(SendScintilla(SCI_INDEXPOSITIONFROMLINE, long(index + 1), long(kUtf16Index))
+               - SendScintilla(SCI_INDEXPOSITIONFROMLINE, long(index), long(kUtf16Index)) - lineBreak);
 }
 
 int TEditorControl::ParagraphFromPosition(int position) const
