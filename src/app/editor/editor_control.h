@@ -136,7 +136,7 @@ public:
     void SetText(const QString& text);
     // Loads a document: replaces the text without undo history, clears the modified flag and puts
     // the caret at the start. Fast for large texts (chunked, with change notifications held back;
-    // one change event is raised at the end). Invalid UTF-8 bytes are kept as they are.
+    // one change event is raised at the end). Invalid UTF-8 becomes replacement characters.
     void LoadText(const QString& text);
     void LoadUtf8(QByteArrayView utf8);
     // The text in UTF-8 without copying it into a QString (valid until the next change).

@@ -254,6 +254,18 @@ private Q_SLOTS:
         QCOMPARE(e->TrackerPosition(tracker), 0);
     }
 
+    void InvalidUtf8LoadsAsReplacementCharacters()
+    {
+        auto e = ShownEditor();
+        e->LoadUtf8(QByteArrayView("a\xff\xfe b\xe2\x82\r\nc\xF0\x9F\x98\x80"));
+        const QString expected = QString::fromUtf8("a\xff\xfe b\xe2\x82\r\nc\xF0\x9F\x98\x80");
+        QCOMPARE(e->Text(), expected);
+        QCOMPARE(e->TextLength(), int(expected.size()));
+        QCOMPARE(e->ParagraphStart(1), int(expected.indexOf(u'c')));
+        e->SetSelection(1, 3);
+        QCOMPARE(e->SelectedText(), expected.mid(1, 3));
+    }
+
     void LargeLoadSplitsChunksSafely()
     {
         // Surrogate pairs straddle every chunk boundary the QString path could pick.
