@@ -292,14 +292,18 @@ public:
     bool SharesDocumentWith(const TEditorControl* other) const;
 
 Q_SIGNALS:
-    // The text changed: removedLength units went and insertedLength units came at position.
+    // The text changed: removedLength units went and insertedLength units came at position. Raised
+    // once per Scintilla edit (a replacement is a removal, then an insertion), in every view of the
+    // document, by the time the editing call or event returns; trackers have moved already.
     void Changed(int position, int removedLength, int insertedLength);
     // The text is about to change at position: removedLength units go (0 for an insertion).
+    // Receivers must not edit the text (Scintilla ignores edits made during another).
     void BeforeChange(int position, int removedLength);
     void CaretMoved();
     void ModifiedChanged(bool modified);
     void FormattingProgress(int percent);
     // Before the control handles a key; a receiver that sets handled stops the control's handling.
+    // Connect directly (the flag is passed by reference).
     void KeyPressed(QKeyEvent* event, bool& handled);
 
 protected:

@@ -487,7 +487,11 @@ private Q_SLOTS:
         // Typing in the second pane: both show it, each keeps its own caret.
         main->SetCaretPosition(0);
         second->SetCaretPosition(second->TextLength());
+        QSignalSpy mainChanged(main.get(), &TEditorControl::Changed);
         Type(second.get(), QStringLiteral(" \U0001F600"));
+        // The main pane hears of each keystroke as it happens.
+        QCOMPARE(mainChanged.size(), 2);
+        QCOMPARE(mainChanged.at(1), (QVariantList{13, 0, 2}));
         QCOMPARE(main->Text(), QStringLiteral("shared\r\ntext \U0001F600"));
         QCOMPARE(main->CaretPosition(), 0);
         QCOMPARE(second->CaretPosition(), second->TextLength());
