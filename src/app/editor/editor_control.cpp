@@ -137,25 +137,28 @@ int TEditorControl::CountUnits(long from, long to) const
     return units;
 }
 
-long TEditorControl::AdvanceUnits(long from, int units) const
+long TEditorControl::AdvanceUnits(long from, int units, int* advanced) const
 {
-    if (units < kLongDistance)
-        return SendScintilla(SCI_POSITIONRELATIVECODEUNITS, from, long(units));
+    const int wanted = units;
+    // Scintilla's own stepping runs on to the end of the document when the count ends inside a
+    // surrogate pair; walking copied bytes stops at the character start instead.
     const long length = SendScintilla(SCI_GETLENGTH);
     QByteArray buffer;
     long at = from;
     while (units > 0 && at < length) {
-        const long end = std::min(length, at + kCountChunk);
+        const long end = std::min(length, at + std::min(kCountChunk, 4L * units + 4));
         buffer.resize(qsizetype(end - at) + 1);
         SendScintilla(SCI_GETTEXTRANGE, at, end, buffer.data());
         const int available = Utf8PrefixLength(buffer.constData(), int(end - at), end == length);
         const auto [bytes, counted] = Utf8BytesForUnits(buffer.constData(), available, units);
         at += bytes;
         units -= counted;
-        if (bytes < available)
+        if (bytes < available || bytes == 0)
             break;
     }
-    return units > 0 ? -1 : at;
+    if (advanced)
+        *advanced = wanted - units;
+    return at;
 }
 
 long TEditorControl::ToByte(int position) const
@@ -163,6 +166,7 @@ long TEditorControl::ToByte(int position) const
     const_cast<TEditorControl*>(this)->FlushChanges();
     if (position <= 0)
         return 0;
+    position = qMin(position, TextLength());
     const long line = SendScintilla(SCI_LINEFROMINDEXPOSITION, long(position), long(kUtf16Index));
     const int lineStart = int(SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, long(kUtf16Index)));
     const long lineStartByte = SendScintilla(SCI_POSITIONFROMLINE, line);
@@ -175,26 +179,11 @@ long TEditorControl::ToByte(int position) const
         from = FConvByte;
         fromUnits = FConvUtf16;
     }
-    long byte = position >= fromUnits ? AdvanceUnits(from, position - fromUnits)
-                                      : SendScintilla(SCI_POSITIONRELATIVECODEUNITS, from, long(position - fromUnits));
-    if (byte < 0 || (byte == 0 && position > 0)) {
-        // Past the end, or inside a surrogate pair: Scintilla gives up; take the character start.
-        const long lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, line);
-        const int lineEndUnits = lineStart + int(SendScintilla(SCI_COUNTCODEUNITS, lineStartByte, lineEnd));
-        if (position >= lineEndUnits) {
-            byte = position == lineEndUnits ? lineEnd : SendScintilla(SCI_POSITIONFROMLINE, line + 1);
-            if (byte < 0)
-                byte = SendScintilla(SCI_GETLENGTH);
-        } else {
-            byte = SendScintilla(SCI_POSITIONRELATIVECODEUNITS, lineStartByte, long(position - lineStart - 1));
-            if (byte < 0)
-                byte = lineStartByte;
-        }
-        return byte;
-    }
+    int advanced = 0;
+    const long byte = AdvanceUnits(from, position - fromUnits, &advanced);
     FConvLine = line;
     FConvByte = byte;
-    FConvUtf16 = position;
+    FConvUtf16 = fromUnits + advanced;
     return byte;
 }
 

@@ -322,8 +322,9 @@ private:
     // Conversions between UTF-16 offsets and Scintilla's byte positions.
     long ToByte(int position) const;
     int CountUnits(long from, long to) const;
-    // The byte position `units` UTF-16 units after from, or -1 past the end.
-    long AdvanceUnits(long from, int units) const;
+    // The byte position `units` UTF-16 units after from; short of it (by one) when that would end
+    // inside a surrogate pair, or at the end of the text. advanced receives the units gone.
+    long AdvanceUnits(long from, int units, int* advanced = nullptr) const;
     int ToUtf16(long bytePosition) const;
     long ParagraphStartByte(int paragraph) const;
     long ParagraphEndByte(int paragraph) const;

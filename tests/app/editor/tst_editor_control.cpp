@@ -111,10 +111,12 @@ private Q_SLOTS:
     void PositionInsideASurrogatePairLandsOnACharacter()
     {
         auto e = ShownEditor(kEmoji);
-        e->SetCaretPosition(2);  // between the two halves of U+1F600
-        QVERIFY(e->CaretPosition() == 1 || e->CaretPosition() == 3);
+        e->SetCaretPosition(2);  // between the two halves of U+1F600: the character's start
+        QCOMPARE(e->CaretPosition(), 1);
         e->SetSelection(0, 2);
-        QVERIFY(!e->SelectedText().endsWith(QChar(0xD83D)));
+        QCOMPARE(e->SelectedText(), QStringLiteral("a"));
+        e->ReplaceRange(2, 2, QStringLiteral("-"));
+        QCOMPARE(e->Text(), kEmoji.left(1) + QStringLiteral("-") + kEmoji.mid(4));
     }
 
     void DisplayColumnExpandsTabs_data()
