@@ -626,6 +626,42 @@ int TEditorControl::LinesOnScreen() const
     return int(SendScintilla(SCI_LINESONSCREEN));
 }
 
+int TEditorControl::HorizontalOffset() const
+{
+    return int(SendScintilla(SCI_GETXOFFSET));
+}
+
+void TEditorControl::SetHorizontalOffset(int pixels)
+{
+    SendScintilla(SCI_SETXOFFSET, long(qMax(0, pixels)));
+}
+
+int TEditorControl::TextAreaLeft() const
+{
+    long left = SendScintilla(SCI_GETMARGINLEFT);
+    for (int m = 0; m < mgCount; ++m)
+        left += SendScintilla(SCI_GETMARGINWIDTHN, static_cast<unsigned long>(m));
+    return int(left);
+}
+
+int TEditorControl::CharWidth() const
+{
+    return int(SendScintilla(SCI_TEXTWIDTH, static_cast<uintptr_t>(STYLE_DEFAULT), "0"));
+}
+
+int TEditorControl::PositionFromPoint(const QPoint& point) const
+{
+    return ToUtf16(SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(qMax(0, point.x())),
+                                 long(qMax(0, point.y()))));
+}
+
+QPoint TEditorControl::PointFromPosition(int position) const
+{
+    const long pos = ToByte(ClampPosition(position));
+    return QPoint(int(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos)),
+                  int(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, pos)));
+}
+
 // ---- editing -----------------------------------------------------------------------------------
 
 void TEditorControl::InsertAtCaret(const QString& text)
@@ -894,6 +930,8 @@ void TEditorControl::OnUpdateUi(int updated)
     FlushChanges();
     if (FUpdateLock == 0 && (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)))
         Q_EMIT CaretMoved();
+    if (updated & (SC_UPDATE_V_SCROLL | SC_UPDATE_H_SCROLL))
+        Q_EMIT Scrolled();
 }
 
 void TEditorControl::MarkChangedLines(int firstLine, int lastLine)

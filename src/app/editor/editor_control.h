@@ -188,6 +188,16 @@ public:
     int FirstVisibleParagraph() const;
     void SetFirstVisibleParagraph(int paragraph);
     int LinesOnScreen() const;
+    // Horizontal scroll in pixels; left edge of the text area (after the margins) in pixels; width
+    // of a "0" in the editor font (for a ruler above the text).
+    int HorizontalOffset() const;
+    void SetHorizontalOffset(int pixels);
+    int TextAreaLeft() const;
+    int CharWidth() const;
+    // The position nearest to a point of the viewport, and the viewport point of a position (the top
+    // left of its character cell).
+    int PositionFromPoint(const QPoint& point) const;
+    QPoint PointFromPosition(int position) const;
 
     // Editing.
     void InsertAtCaret(const QString& text);
@@ -300,6 +310,8 @@ Q_SIGNALS:
     // Receivers must not edit the text (Scintilla ignores edits made during another).
     void BeforeChange(int position, int removedLength);
     void CaretMoved();
+    // The view scrolled (vertically or horizontally).
+    void Scrolled();
     void ModifiedChanged(bool modified);
     void FormattingProgress(int percent);
     // Before the control handles a key; a receiver that sets handled stops the control's handling.

@@ -757,6 +757,18 @@ private Q_SLOTS:
         QCOMPARE(e.ParagraphStart(2), int(text.size()) - 4);
     }
 
+    void PointsAndPositions()
+    {
+        auto e = ShownEditor(QStringLiteral("a\U0001F600bc\r\n\tsecond line"));
+        for (int position : {0, 1, 3, 4, 8, 10}) {
+            const QPoint p = e->PointFromPosition(position);
+            QVERIFY(p.x() >= e->TextAreaLeft());
+            QCOMPARE(e->PositionFromPoint(p + QPoint(1, 1)), position);
+        }
+        QVERIFY(e->CharWidth() > 0);
+        QCOMPARE(e->HorizontalOffset(), 0);
+    }
+
     void TenMegabyteLine()
     {
         QByteArray line(10 * 1024 * 1024, 'x');
