@@ -1243,7 +1243,11 @@ void TEditorControl::SetParagraphStyle(int paragraph, const QList<TStyleRun>& ru
                 s.Background = run.Background;
         }
     }
-    SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(ParagraphStartByte(paragraph)), 0xffL);
+    // One style byte per text byte, handed over in one call: per-run calls cost four times as much
+    // when a whole document is formatted.
+    const long startByte = ParagraphStartByte(paragraph);
+    QByteArray styles;
+    styles.reserve(qsizetype(ParagraphEndByte(paragraph) - startByte));
     int i = 0;
     while (i < n) {
         int j = i + 1;
@@ -1257,10 +1261,14 @@ void TEditorControl::SetParagraphStyle(int paragraph, const QList<TStyleRun>& ru
                     view->DefineStyle(number, units[size_t(i)]);
             }
         }
-        const long bytes = QStringView(text).mid(i, j - i).toUtf8().size();
-        SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(bytes), long(number));
+        const qsizetype bytes = QStringView(text).mid(i, j - i).toUtf8().size();
+        styles.append(bytes, char(number));
         i = j;
     }
+    // Scintilla's own byte count wins should the paragraph hold what UTF-8 cannot round-trip.
+    styles.resize(qsizetype(ParagraphEndByte(paragraph) - startByte), char(TStyleAllocator::kPlainStyle));
+    SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(startByte), 0xffL);
+    SendScintilla(SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.constData());
 }
 
 void TEditorControl::ClearStyles()
