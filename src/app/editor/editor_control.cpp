@@ -1,4 +1,5 @@
 #include "app/editor/editor_control.h"
+#include "app/editor/utf8_units.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -32,70 +33,6 @@ constexpr int kFirstIndicator = 8;
 int IndicatorOf(TTextMark mark)
 {
     return kFirstIndicator + int(mark);
-}
-
-// Width in bytes of the character at s[i]: a byte that does not start a valid sequence is a
-// character of its own, as Scintilla's character index counts it.
-int Utf8Width(const unsigned char* s, int i, int length)
-{
-    const auto isTrail = [&](int k) { return i + k < length && (s[i + k] & 0xC0) == 0x80; };
-    const unsigned char c = s[i];
-    if (c >= 0xC2 && c <= 0xDF && isTrail(1))
-        return 2;
-    if (c >= 0xE0 && c <= 0xEF && isTrail(1) && isTrail(2))
-        return 3;
-    if (c >= 0xF0 && c <= 0xF4 && isTrail(1) && isTrail(2) && isTrail(3))
-        return 4;
-    return 1;
-}
-
-// UTF-16 length of a UTF-8 piece.
-int Utf16LengthOf(const char* text, int length)
-{
-    const auto* s = reinterpret_cast<const unsigned char*>(text);
-    int units = 0;
-    for (int i = 0; i < length;) {
-        const int width = Utf8Width(s, i, length);
-        units += width == 4 ? 2 : 1;
-        i += width;
-    }
-    return units;
-}
-
-// Length of the longest prefix of text that ends on a character boundary (all of it at the end of
-// the document).
-int Utf8PrefixLength(const char* text, int length, bool atEnd)
-{
-    if (atEnd)
-        return length;
-    int i = length;
-    // Step back over at most three trail bytes and their lead.
-    for (int back = 0; back < 4 && i > 0; ++back) {
-        const unsigned char c = static_cast<unsigned char>(text[i - 1]);
-        if ((c & 0xC0) != 0x80) {
-            if (c >= 0xC0)
-                return i - 1;  // a lead byte: its sequence may go on in the next chunk
-            return length;
-        }
-        --i;
-    }
-    return length;
-}
-
-// Bytes at the start of text that hold at most `units` UTF-16 units, and the units they hold.
-std::pair<int, int> Utf8BytesForUnits(const char* text, int length, int units)
-{
-    const auto* s = reinterpret_cast<const unsigned char*>(text);
-    int bytes = 0, counted = 0;
-    while (bytes < length && counted < units) {
-        const int width = Utf8Width(s, bytes, length);
-        const int cost = width == 4 ? 2 : 1;
-        if (counted + cost > units)
-            break;
-        counted += cost;
-        bytes += width;
-    }
-    return {bytes, counted};
 }
 
 QColor Automatic(const QColor& color, QPalette::ColorRole role)
@@ -170,10 +107,9 @@ TEditorControl::~TEditorControl()
 
 int TEditorControl::TextLength() const
 {
-    const long lines = SendScintilla(SCI_GETLINECOUNT);
-    return int(SendScintilla(SCI_INDEXPOSITIONFROMLINE, lines - 1, long(kUtf16Index)))
-           + int(SendScintilla(SCI_COUNTCODEUNITS, SendScintilla(SCI_POSITIONFROMLINE, lines - 1),
-                               SendScintilla(SCI_GETLENGTH)));
+    const_cast<TEditorControl*>(this)->FlushChanges();
+    // The index's entry one past the last line is the length of the whole text.
+    return int(SendScintilla(SCI_INDEXPOSITIONFROMLINE, SendScintilla(SCI_GETLINECOUNT), long(kUtf16Index)));
 }
 
 int TEditorControl::ClampPosition(int position) const
@@ -201,25 +137,28 @@ int TEditorControl::CountUnits(long from, long to) const
     return units;
 }
 
-long TEditorControl::AdvanceUnits(long from, int units) const
+long TEditorControl::AdvanceUnits(long from, int units, int* advanced) const
 {
-    if (units < kLongDistance)
-        return SendScintilla(SCI_POSITIONRELATIVECODEUNITS, from, long(units));
+    const int wanted = units;
+    // Scintilla's own stepping runs on to the end of the document when the count ends inside a
+    // surrogate pair; walking copied bytes stops at the character start instead.
     const long length = SendScintilla(SCI_GETLENGTH);
     QByteArray buffer;
     long at = from;
     while (units > 0 && at < length) {
-        const long end = std::min(length, at + kCountChunk);
+        const long end = std::min(length, at + std::min(kCountChunk, 4L * units + 4));
         buffer.resize(qsizetype(end - at) + 1);
         SendScintilla(SCI_GETTEXTRANGE, at, end, buffer.data());
         const int available = Utf8PrefixLength(buffer.constData(), int(end - at), end == length);
         const auto [bytes, counted] = Utf8BytesForUnits(buffer.constData(), available, units);
         at += bytes;
         units -= counted;
-        if (bytes < available)
+        if (bytes < available || bytes == 0)
             break;
     }
-    return units > 0 ? -1 : at;
+    if (advanced)
+        *advanced = wanted - units;
+    return at;
 }
 
 long TEditorControl::ToByte(int position) const
@@ -227,6 +166,7 @@ long TEditorControl::ToByte(int position) const
     const_cast<TEditorControl*>(this)->FlushChanges();
     if (position <= 0)
         return 0;
+    position = qMin(position, TextLength());
     const long line = SendScintilla(SCI_LINEFROMINDEXPOSITION, long(position), long(kUtf16Index));
     const int lineStart = int(SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, long(kUtf16Index)));
     const long lineStartByte = SendScintilla(SCI_POSITIONFROMLINE, line);
@@ -239,26 +179,11 @@ long TEditorControl::ToByte(int position) const
         from = FConvByte;
         fromUnits = FConvUtf16;
     }
-    long byte = position >= fromUnits ? AdvanceUnits(from, position - fromUnits)
-                                      : SendScintilla(SCI_POSITIONRELATIVECODEUNITS, from, long(position - fromUnits));
-    if (byte < 0 || (byte == 0 && position > 0)) {
-        // Past the end, or inside a surrogate pair: Scintilla gives up; take the character start.
-        const long lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, line);
-        const int lineEndUnits = lineStart + int(SendScintilla(SCI_COUNTCODEUNITS, lineStartByte, lineEnd));
-        if (position >= lineEndUnits) {
-            byte = position == lineEndUnits ? lineEnd : SendScintilla(SCI_POSITIONFROMLINE, line + 1);
-            if (byte < 0)
-                byte = SendScintilla(SCI_GETLENGTH);
-        } else {
-            byte = SendScintilla(SCI_POSITIONRELATIVECODEUNITS, lineStartByte, long(position - lineStart - 1));
-            if (byte < 0)
-                byte = lineStartByte;
-        }
-        return byte;
-    }
+    int advanced = 0;
+    const long byte = AdvanceUnits(from, position - fromUnits, &advanced);
     FConvLine = line;
     FConvByte = byte;
-    FConvUtf16 = position;
+    FConvUtf16 = fromUnits + advanced;
     return byte;
 }
 
@@ -345,7 +270,13 @@ int TEditorControl::ParagraphLength(int index) const
 {
     if (index < 0 || index >= ParagraphCount())
         return 0;
-    return int(SendScintilla(SCI_COUNTCODEUNITS, ParagraphStartByte(index), ParagraphEndByte(index)));
+    const_cast<TEditorControl*>(this)->FlushChanges();
+    // From the index rather than by counting, which in a long line takes a while; a line break is
+    // ASCII, one unit per byte.
+    const long next = SendScintilla(SCI_POSITIONFROMLINE, long(index + 1));
+    const long lineBreak = (next < 0 ? SendScintilla(SCI_GETLENGTH) : next) - ParagraphEndByte(index);
+    return int(SendScintilla(SCI_INDEXPOSITIONFROMLINE, long(index + 1), long(kUtf16Index))
+               - SendScintilla(SCI_INDEXPOSITIONFROMLINE, long(index), long(kUtf16Index)) - lineBreak);
 }
 
 int TEditorControl::ParagraphFromPosition(int position) const
@@ -421,6 +352,12 @@ void TEditorControl::BulkLoadEnd(int oldLength)
 
 void TEditorControl::LoadUtf8(QByteArrayView utf8)
 {
+    // Positions are only consistent for valid text: a stray byte would count as one unit here and
+    // become a replacement character (or vanish) in every QString taken from the document.
+    if (!utf8.isValidUtf8()) {
+        LoadText(QString::fromUtf8(utf8));
+        return;
+    }
     const int oldLength = TextLength();
     BulkLoadBegin();
     // Headroom, so that the first edit does not copy the whole buffer again.
@@ -687,6 +624,42 @@ void TEditorControl::SetFirstVisibleParagraph(int paragraph)
 int TEditorControl::LinesOnScreen() const
 {
     return int(SendScintilla(SCI_LINESONSCREEN));
+}
+
+int TEditorControl::HorizontalOffset() const
+{
+    return int(SendScintilla(SCI_GETXOFFSET));
+}
+
+void TEditorControl::SetHorizontalOffset(int pixels)
+{
+    SendScintilla(SCI_SETXOFFSET, long(qMax(0, pixels)));
+}
+
+int TEditorControl::TextAreaLeft() const
+{
+    long left = SendScintilla(SCI_GETMARGINLEFT);
+    for (int m = 0; m < mgCount; ++m)
+        left += SendScintilla(SCI_GETMARGINWIDTHN, static_cast<unsigned long>(m));
+    return int(left);
+}
+
+int TEditorControl::CharWidth() const
+{
+    return int(SendScintilla(SCI_TEXTWIDTH, static_cast<uintptr_t>(STYLE_DEFAULT), "0"));
+}
+
+int TEditorControl::PositionFromPoint(const QPoint& point) const
+{
+    return ToUtf16(SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(qMax(0, point.x())),
+                                 long(qMax(0, point.y()))));
+}
+
+QPoint TEditorControl::PointFromPosition(int position) const
+{
+    const long pos = ToByte(ClampPosition(position));
+    return QPoint(int(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos)),
+                  int(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, pos)));
 }
 
 // ---- editing -----------------------------------------------------------------------------------
@@ -957,6 +930,8 @@ void TEditorControl::OnUpdateUi(int updated)
     FlushChanges();
     if (FUpdateLock == 0 && (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)))
         Q_EMIT CaretMoved();
+    if (updated & (SC_UPDATE_V_SCROLL | SC_UPDATE_H_SCROLL))
+        Q_EMIT Scrolled();
 }
 
 void TEditorControl::MarkChangedLines(int firstLine, int lastLine)
@@ -1268,7 +1243,11 @@ void TEditorControl::SetParagraphStyle(int paragraph, const QList<TStyleRun>& ru
                 s.Background = run.Background;
         }
     }
-    SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(ParagraphStartByte(paragraph)), 0xffL);
+    // One style byte per text byte, handed over in one call: per-run calls cost four times as much
+    // when a whole document is formatted.
+    const long startByte = ParagraphStartByte(paragraph);
+    QByteArray styles;
+    styles.reserve(qsizetype(ParagraphEndByte(paragraph) - startByte));
     int i = 0;
     while (i < n) {
         int j = i + 1;
@@ -1282,10 +1261,14 @@ void TEditorControl::SetParagraphStyle(int paragraph, const QList<TStyleRun>& ru
                     view->DefineStyle(number, units[size_t(i)]);
             }
         }
-        const long bytes = QStringView(text).mid(i, j - i).toUtf8().size();
-        SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(bytes), long(number));
+        const qsizetype bytes = QStringView(text).mid(i, j - i).toUtf8().size();
+        styles.append(bytes, char(number));
         i = j;
     }
+    // Scintilla's own byte count wins should the paragraph hold what UTF-8 cannot round-trip.
+    styles.resize(qsizetype(ParagraphEndByte(paragraph) - startByte), char(TStyleAllocator::kPlainStyle));
+    SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(startByte), 0xffL);
+    SendScintilla(SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.constData());
 }
 
 void TEditorControl::ClearStyles()

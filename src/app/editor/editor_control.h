@@ -136,7 +136,7 @@ public:
     void SetText(const QString& text);
     // Loads a document: replaces the text without undo history, clears the modified flag and puts
     // the caret at the start. Fast for large texts (chunked, with change notifications held back;
-    // one change event is raised at the end). Invalid UTF-8 bytes are kept as they are.
+    // one change event is raised at the end). Invalid UTF-8 becomes replacement characters.
     void LoadText(const QString& text);
     void LoadUtf8(QByteArrayView utf8);
     // The text in UTF-8 without copying it into a QString (valid until the next change).
@@ -188,6 +188,16 @@ public:
     int FirstVisibleParagraph() const;
     void SetFirstVisibleParagraph(int paragraph);
     int LinesOnScreen() const;
+    // Horizontal scroll in pixels; left edge of the text area (after the margins) in pixels; width
+    // of a "0" in the editor font (for a ruler above the text).
+    int HorizontalOffset() const;
+    void SetHorizontalOffset(int pixels);
+    int TextAreaLeft() const;
+    int CharWidth() const;
+    // The position nearest to a point of the viewport, and the viewport point of a position (the top
+    // left of its character cell).
+    int PositionFromPoint(const QPoint& point) const;
+    QPoint PointFromPosition(int position) const;
 
     // Editing.
     void InsertAtCaret(const QString& text);
@@ -292,14 +302,20 @@ public:
     bool SharesDocumentWith(const TEditorControl* other) const;
 
 Q_SIGNALS:
-    // The text changed: removedLength units went and insertedLength units came at position.
+    // The text changed: removedLength units went and insertedLength units came at position. Raised
+    // once per Scintilla edit (a replacement is a removal, then an insertion), in every view of the
+    // document, by the time the editing call or event returns; trackers have moved already.
     void Changed(int position, int removedLength, int insertedLength);
     // The text is about to change at position: removedLength units go (0 for an insertion).
+    // Receivers must not edit the text (Scintilla ignores edits made during another).
     void BeforeChange(int position, int removedLength);
     void CaretMoved();
+    // The view scrolled (vertically or horizontally).
+    void Scrolled();
     void ModifiedChanged(bool modified);
     void FormattingProgress(int percent);
     // Before the control handles a key; a receiver that sets handled stops the control's handling.
+    // Connect directly (the flag is passed by reference).
     void KeyPressed(QKeyEvent* event, bool& handled);
 
 protected:
@@ -318,8 +334,9 @@ private:
     // Conversions between UTF-16 offsets and Scintilla's byte positions.
     long ToByte(int position) const;
     int CountUnits(long from, long to) const;
-    // The byte position `units` UTF-16 units after from, or -1 past the end.
-    long AdvanceUnits(long from, int units) const;
+    // The byte position `units` UTF-16 units after from; short of it (by one) when that would end
+    // inside a surrogate pair, or at the end of the text. advanced receives the units gone.
+    long AdvanceUnits(long from, int units, int* advanced = nullptr) const;
     int ToUtf16(long bytePosition) const;
     long ParagraphStartByte(int paragraph) const;
     long ParagraphEndByte(int paragraph) const;

@@ -111,10 +111,12 @@ private Q_SLOTS:
     void PositionInsideASurrogatePairLandsOnACharacter()
     {
         auto e = ShownEditor(kEmoji);
-        e->SetCaretPosition(2);  // between the two halves of U+1F600
-        QVERIFY(e->CaretPosition() == 1 || e->CaretPosition() == 3);
+        e->SetCaretPosition(2);  // between the two halves of U+1F600: the character's start
+        QCOMPARE(e->CaretPosition(), 1);
         e->SetSelection(0, 2);
-        QVERIFY(!e->SelectedText().endsWith(QChar(0xD83D)));
+        QCOMPARE(e->SelectedText(), QStringLiteral("a"));
+        e->ReplaceRange(2, 2, QStringLiteral("-"));
+        QCOMPARE(e->Text(), kEmoji.left(1) + QStringLiteral("-") + kEmoji.mid(4));
     }
 
     void DisplayColumnExpandsTabs_data()
@@ -252,6 +254,18 @@ private Q_SLOTS:
         QVERIFY(!e->CanUndo());
         QCOMPARE(e->CaretPosition(), 0);
         QCOMPARE(e->TrackerPosition(tracker), 0);
+    }
+
+    void InvalidUtf8LoadsAsReplacementCharacters()
+    {
+        auto e = ShownEditor();
+        e->LoadUtf8(QByteArrayView("a\xff\xfe b\xe2\x82\r\nc\xF0\x9F\x98\x80"));
+        const QString expected = QString::fromUtf8("a\xff\xfe b\xe2\x82\r\nc\xF0\x9F\x98\x80");
+        QCOMPARE(e->Text(), expected);
+        QCOMPARE(e->TextLength(), int(expected.size()));
+        QCOMPARE(e->ParagraphStart(1), int(expected.indexOf(u'c')));
+        e->SetSelection(1, 3);
+        QCOMPARE(e->SelectedText(), expected.mid(1, 3));
     }
 
     void LargeLoadSplitsChunksSafely()
@@ -475,7 +489,11 @@ private Q_SLOTS:
         // Typing in the second pane: both show it, each keeps its own caret.
         main->SetCaretPosition(0);
         second->SetCaretPosition(second->TextLength());
+        QSignalSpy mainChanged(main.get(), &TEditorControl::Changed);
         Type(second.get(), QStringLiteral(" \U0001F600"));
+        // The main pane hears of each keystroke as it happens.
+        QCOMPARE(mainChanged.size(), 2);
+        QCOMPARE(mainChanged.at(1), (QVariantList{13, 0, 2}));
         QCOMPARE(main->Text(), QStringLiteral("shared\r\ntext \U0001F600"));
         QCOMPARE(main->CaretPosition(), 0);
         QCOMPARE(second->CaretPosition(), second->TextLength());
@@ -737,6 +755,18 @@ private Q_SLOTS:
             e.ClearTextMarks(tmSearch);
         }
         QCOMPARE(e.ParagraphStart(2), int(text.size()) - 4);
+    }
+
+    void PointsAndPositions()
+    {
+        auto e = ShownEditor(QStringLiteral("a\U0001F600bc\r\n\tsecond line"));
+        for (int position : {0, 1, 3, 4, 8, 10}) {
+            const QPoint p = e->PointFromPosition(position);
+            QVERIFY(p.x() >= e->TextAreaLeft());
+            QCOMPARE(e->PositionFromPoint(p + QPoint(1, 1)), position);
+        }
+        QVERIFY(e->CharWidth() > 0);
+        QCOMPARE(e->HorizontalOffset(), 0);
     }
 
     void TenMegabyteLine()
