@@ -3,6 +3,9 @@
 #include "app/shell/frm_splash.h"
 #include "app/shell/main_commands.h"
 #include "app/shell/main_status.h"
+#include "app/shell/document_area.h"
+#include "app/shell/frm_editor.h"
+#include "app/editor/editor_control.h"
 #include "app/shell/help_pages.h"
 #include "app/ui/task_dialog.h"
 #include "core/shell/form_position.h"
@@ -86,7 +89,10 @@ void TFrmMain::FormCreate()
     FAppReady = false;
 
     CreateMenus();
+    FDocuments = new TDocumentArea(this);
+    setCentralWidget(FDocuments);
     FStatus = new TMainStatus(this);
+    RegisterDocumentCommands();
     connect(FStatus, &TMainStatus::StatusItemsChanged, this, [this](const QString& items) {
         FAppOptions.StatusItems = items;
     });
@@ -180,6 +186,15 @@ TControlState TFrmMain::ControlState() const
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
     state.ClipboardHasText = clip && clip->hasText();
     state.ClipboardHasFiles = clip && clip->hasUrls();
+    if (const TFrmEditor* frame = FCurrentFrame) {
+        state.Modified = frame->Editor()->Modified();
+        state.FileExists = frame->FileExists();
+        state.SplitOpen = frame->IsInSplitMode;
+        state.AutoScrolling = frame->bAutoScroll;
+        state.CanNavigateBack = const_cast<TFrmEditor*>(frame)->Navigation().CanGoBack();
+        state.CanNavigateForward = const_cast<TFrmEditor*>(frame)->Navigation().CanGoForward();
+    }
+    state.Outline = FEditorOptions.Outline;
     return state;
 }
 
@@ -486,22 +501,8 @@ void TFrmMain::ResetWindowLayout(bool ask)
     move(avail.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
-int TFrmMain::DocumentCount() const
-{
-    return 0;
-}
 
-bool TFrmMain::CloseAllDocuments(bool)
-{
-    FClosingAll = true;
-    FClosingAll = false;
-    return true;
-}
 
-bool TFrmMain::LoadFile(const QString&, bool, int)
-{
-    return false;
-}
 
 // Call points of subsystems that are not part of this window yet: each does nothing here.
 bool TFrmMain::ProjectCloseQuery() { return true; }
@@ -512,8 +513,6 @@ void TFrmMain::LoadClipboardHistory() {}
 void TFrmMain::WmCheckChangedFiles() {}
 void TFrmMain::WMCheckVersion() {}
 void TFrmMain::RecoverySave() {}
-void TFrmMain::CmdNewTextFileExecute() {}
-void TFrmMain::CmdOpenExecute() {}
 void TFrmMain::CmdPasteNewExecute() {}
 void TFrmMain::CmdCompareFilesExecute() {}
 void TFrmMain::OpenCompareWindow(const QString&, const QString&) {}

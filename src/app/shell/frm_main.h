@@ -16,6 +16,8 @@ class QSessionManager;
 class TFrmSplash;
 class TMainCommands;
 class TMainStatus;
+class TDocumentArea;
+class TFrmEditor;
 struct TControlState;
 
 // What the entry hands to the main window it creates.
@@ -68,6 +70,30 @@ public:
 
     // The file every non-switch argument ends in. Returns false when nothing was opened.
     bool LoadFile(const QString& fileName, bool semiLoad, int line = -1);
+
+    // The open documents: frames of the tab bar in tab order, the current one, by handle.
+    int FrameCount() const;
+    TFrmEditor* FrameAt(int index) const;
+    TFrmEditor* FrameByHandle(qint64 handle) const;
+    TFrmEditor* CurrentFrame() const { return FCurrentFrame; }
+    // A new frame in a new tab; an empty document is numbered "UntitledN".
+    TFrmEditor* CreateFrame(bool empty);
+    // Makes a frame current and refreshes everything that depends on it.
+    bool ActivateFrame(TFrmEditor* frame);
+    // Refreshes the window for the active frame; false when the frame had to close.
+    bool UpdateTabActiveStatus(TFrmEditor* frame, bool essentialOnly);
+    // Closes one document, asking about unsaved changes when ask is set; false when the user
+    // cancelled or saving failed.
+    bool CloseFrame(TFrmEditor* frame, bool ask);
+    // Saves a document to its file (Save As when it has none); false when it was not saved.
+    bool SaveFrame(TFrmEditor* frame);
+    bool SaveFrameAs(TFrmEditor* frame);
+    // Writes a document to a file; asCopy leaves the document's own state alone.
+    bool SaveFrameFile(TFrmEditor* frame, const QString& fileName, bool asCopy);
+    // Reads a file into a frame; false (with a message shown) when it could not be read.
+    bool ReadFileIntoFrame(TFrmEditor* frame, const QString& fileName);
+    // The caption of a frame's tab and its hint.
+    QString TabCaption(const TFrmEditor* frame) const;
 
     // The command list: every command's action, the menus and toolbars built from it.
     TMainCommands* Commands() const { return FCommands; }
@@ -129,6 +155,13 @@ private:
     void WmCheckChangedFiles();
     void WMCheckVersion();
     void CmdNewTextFileExecute();
+    void RegisterDocumentCommands();
+    void ConnectFrame(TFrmEditor* frame);
+    void FrameChanged(TFrmEditor* frame);
+    void FrameCaretMoved(TFrmEditor* frame);
+    void RefreshTitle();
+    void RefreshDocumentPanels(TFrmEditor* frame);
+    void RefreshNavigationMenus();
     void CmdOpenExecute();
     void CmdAboutQuilloryExecute();
     void RecoverySave();
@@ -155,6 +188,10 @@ private:
     QStringList FPendingHandOvers; // handed over before the second start-up stage finished
     TMainCommands* FCommands = nullptr;
     TMainStatus* FStatus = nullptr;
+    TDocumentArea* FDocuments = nullptr;
+    TFrmEditor* FCurrentFrame = nullptr;
+    int FUntitledCounter = 0;
+    qint64 FNextFrameHandle = 1;
     TAppOptions FAppOptions;
     TEditorOptions FEditorOptions;
     TFileBrowserOptions FFileBrowserOptions;

@@ -1,5 +1,6 @@
 #include "app/shell/startup.h"
 
+#include "app/editor/editor_accessibility.h"
 #include "app/platform/single_instance.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/frm_splash.h"
@@ -50,6 +51,10 @@ int RunQuillory(int argc, char** argv)
         // Nobody answered: the first instance is hung or gone. Start normally rather than
         // lose the arguments.
     }
+
+    // Before the first editor exists: the default accessibility bridge walks the whole text on
+    // every keystroke.
+    InstallEditorAccessibility();
 
     TFrmSplash* splash = nullptr;
     if (showSplash) {

@@ -14,7 +14,7 @@ namespace {
 
 // Room the panels leave free around them, and the image beside a fit-to-content text.
 constexpr int Margin = 2;
-constexpr int TextPadding = 12;
+constexpr int TextPadding = 18;
 constexpr int ImageRoom = 16;
 
 } // namespace
@@ -175,7 +175,7 @@ void TVmStatusBar::paintEvent(QPaintEvent*)
                 OnDrawPanel(p, int(i), r);
             continue;
         }
-        QRect textRect = r.adjusted(4, 0, -4, 0);
+        QRect textRect = r.adjusted(3, 0, -3, 0);
         if (!panel.Image.isNull()) {
             panel.Image.paint(&p, QRect(textRect.left(), r.center().y() - 8, 16, 16));
             textRect.setLeft(textRect.left() + ImageRoom);

@@ -1,0 +1,341 @@
+#include "app/shell/frm_editor.h"
+
+#include "app/editor/editor_control.h"
+#include "core/shell/indent_detection.h"
+#include "core/shell/settings_codecs.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A settings colour as a widget colour; automatic (and system colours, which the palette
+// already gives) come out invalid so the control uses its own.
+QColor ColorOf(TColorValue value, const QColor& automatic = QColor())
+{
+    if (value == clAutomatic || IsSystemColor(value) || value < 0)
+        return automatic;
+    return QColor(QRgb(value & 0xFFFFFF));
+}
+
+} // namespace
+
+// The navigation history keeps its places as trackers of the frame's first control, which
+// follow edits made in either pane.
+class TFrmEditor::TNavigationHost : public INavigationHost
+{
+public:
+    explicit TNavigationHost(TEditorControl* editor) : FControl(editor) {}
+    int AddTracker(int position) override { return FControl->AddTracker(position); }
+    void RemoveTracker(int id) override { FControl->RemoveTracker(id); }
+    int TrackerPosition(int id) const override { return FControl->TrackerPosition(id); }
+    int ParagraphFromPosition(int position) const override { return FControl->ParagraphFromPosition(position); }
+    QString ParagraphString(int paragraph) const override { return FControl->Paragraph(paragraph); }
+
+private:
+    TEditorControl* FControl;
+};
+
+TFrmEditor::TFrmEditor(qint64 handle, QWidget* parent) : QWidget(parent), FHandle(handle)
+{
+    setObjectName(QStringLiteral("FrmEditor%1").arg(handle));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    FWarning = new QWidget(this);
+    FWarning->setObjectName(QStringLiteral("WarningPanel"));
+    FWarning->setAutoFillBackground(true);
+    auto* warningLayout = new QHBoxLayout(FWarning);
+    warningLayout->setContentsMargins(6, 3, 3, 3);
+    auto* icon = new QLabel(FWarning);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    FWarningText = new QLabel(FWarning);
+    FWarningText->setTextFormat(Qt::RichText);
+    FWarningText->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(FWarningText, &QLabel::linkActivated, this, [this](const QString& link) {
+        Q_EMIT WarningLinkActivated(this, link);
+    });
+    auto* close = new QToolButton(FWarning);
+    close->setAutoRaise(true);
+    close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    close->setToolTip(QStringLiteral("Close warning"));
+    connect(close, &QToolButton::clicked, this, &TFrmEditor::HideWarning);
+    warningLayout->addWidget(icon);
+    warningLayout->addWidget(FWarningText, 1);
+    warningLayout->addWidget(close);
+    FWarning->hide();
+    layout->addWidget(FWarning);
+
+    FSplitter = new QSplitter(Qt::Vertical, this);
+    FSplitter->setHandleWidth(6);
+    FSplitter->setChildrenCollapsible(false);
+    FEditor = new TEditorControl(FSplitter);
+    FSecond = new TEditorControl(FSplitter);
+    FSecond->hide();
+    FSplitter->addWidget(FEditor);
+    FSplitter->addWidget(FSecond);
+    layout->addWidget(FSplitter, 1);
+    FSplitter->handle(1)->installEventFilter(this);
+
+    ConnectEditor(FEditor);
+    FSecond->installEventFilter(this);
+    FNavigationHost = std::make_unique<TNavigationHost>(FEditor);
+    FNavigation = std::make_unique<TNavigationHistory>(*FNavigationHost);
+
+    FScrollTimer = new QTimer(this);
+    FScrollTimer->setInterval(150);
+    connect(FScrollTimer, &QTimer::timeout, this, [this] {
+        FEditor->SetFirstVisibleLine(FEditor->FirstVisibleLine() + 1);
+    });
+    setFocusProxy(FEditor);
+}
+
+TFrmEditor::~TFrmEditor()
+{
+    // The history's trackers live in the first control: clear it while that still exists.
+    FNavigation.reset();
+}
+
+void TFrmEditor::ConnectEditor(TEditorControl* editor)
+{
+    connect(editor, &TEditorControl::Changed, this, [this](int position, int, int inserted) {
+        if (fLoading)
+            return;
+        LastEditPos = position + inserted;
+        Q_EMIT FrameChanged(this);
+    });
+    connect(editor, &TEditorControl::ModifiedChanged, this, [this](bool) {
+        if (!fLoading)
+            Q_EMIT FrameChanged(this);
+    });
+    connect(editor, &TEditorControl::CaretMoved, this, [this] {
+        if (fLoading || FEditor->IsUpdating())
+            return;
+        LastSelPar = FEditor->CaretParagraph();
+        Q_EMIT FrameCaretMoved(this);
+    });
+    connect(editor, &TEditorControl::FormattingProgress, this, [this](int percent) {
+        Q_EMIT FrameProgress(this, percent);
+    });
+}
+
+void TFrmEditor::DisconnectEditor(TEditorControl* editor)
+{
+    disconnect(editor, nullptr, this, nullptr);
+}
+
+void TFrmEditor::Init(const TEditorOptions& o, bool onlyUpdate)
+{
+    TEditorDisplay d = FEditor->Display();
+    d.FontName = o.FontName.isEmpty() ? QStringLiteral("Consolas") : o.FontName;
+    d.FontSize = o.FontSize < 0 ? 9 : o.FontSize;
+    d.RightLine = o.RightLine;
+    d.WrapAtRightLine = o.WrapAtRightLine;
+    d.WordWrap = o.AutoWordWrap;
+    d.ShowTabs = o.ShowHiddenChars && o.ShowTabs;
+    d.ShowSpaces = o.ShowHiddenChars && o.ShowSpaces;
+    d.ShowParagraphs = o.ShowHiddenChars && o.ShowParagraphs;
+    d.SpaceColor = ColorOf(o.SpacePointColor);
+    d.IndentGuides = o.IndentGuides;
+    d.IndentGuidesColor = ColorOf(o.IndentGuidesColor, QColor(0xCD, 0xCD, 0xCD));
+    d.VirtualSpace = o.VirtualSpace;
+    d.LineNumbers = o.ShowGutter && o.ShowLineNumbers;
+    d.BookmarkMargin = o.ShowGutter;
+    d.FoldMargin = o.ShowGutter && o.Outline;
+    d.ChangeMarks = o.TrackChanges;
+    d.ChangedColor = ColorOf(o.TrackBeforeSaveColor, QColor(0xFF, 0xD8, 0x00));
+    d.ChangedSavedColor = ColorOf(o.TrackAfterSaveColor, QColor(0xB8, 0xE0, 0x1B));
+    d.FoldColor = ColorOf(o.OutlineColor, QColor(0xCD, 0xCD, 0xCD));
+    d.GutterBackground = ColorOf(o.GutterBackground);
+    d.GutterForeground = ColorOf(o.GutterForeground, QColor(0x00, 0x80, 0x80));
+    d.Background = ColorOf(o.EditorBackground);
+    d.Foreground = ColorOf(o.EditorForeground);
+    d.SelBackground = ColorOf(o.EditorSelBackground);
+    d.SelForeground = ColorOf(o.EditorSelForeground);
+    d.HighlightCurrentLine = o.HighLightCurrentLine;
+    d.CurrentLineColor = ColorOf(o.HighLightCurrentLineColor, QColor(0xEE, 0xF7, 0xFF));
+    d.RightLineColor = ColorOf(o.RightLineColor);
+    d.TabWidth = o.TabStops > 0 ? o.TabStops : 4;
+    d.IndentWithSpaces = InternalUseSpacesInsteadOfTabs;
+    FEditor->SetDisplay(d);
+    FEditor->SetTrackChanges(o.TrackChanges);
+    FEditor->SetDelimiters(o.Delimiters);
+    FScrollTimer->setInterval(std::max(1, FScrollTimer->interval()));
+    if (!onlyUpdate) {
+        Encoding = enAnsi;
+        LastEditPos = -1;
+        bIgnoreDataDos = false;
+    }
+    if (LoadedText)
+        DetectIndentation(o);
+    else
+        InternalUseSpacesInsteadOfTabs = o.TabAsSpaces;
+    bSmartTabs = o.EffectiveSmartTabs() && InternalUseSpacesInsteadOfTabs;
+    bSmartTabsEx = bSmartTabs && o.SmartTabsEx;
+    if (IsInSplitMode)
+        FSecond->SetDisplay(FEditor->Display());
+}
+
+void TFrmEditor::DetectIndentation(const TEditorOptions& o)
+{
+    TIndentSettings settings;
+    settings.TabStops = o.TabStops;
+    settings.DefaultTabAsSpaces = o.DefaultTabAsSpaces;
+    settings.TabAsSpaces = o.TabAsSpaces;
+    settings.AutoDetect = o.AutoDetectIndentFormat;
+    const TIndentResult r = DetectIndent(*FEditor, settings);
+    InternalUseSpacesInsteadOfTabs = r.UseSpaces;
+    FEditor->SetTabWidth(r.TabWidth);
+    FEditor->SetIndentWithSpaces(r.UseSpaces);
+    if (IsInSplitMode) {
+        FSecond->SetTabWidth(r.TabWidth);
+        FSecond->SetIndentWithSpaces(r.UseSpaces);
+    }
+}
+
+void TFrmEditor::AddNavigationLocation(int position)
+{
+    if (position < 0)
+        FNavigation->Add(FEditor->CaretPosition(), false);
+    else
+        FNavigation->Add(position, true);
+}
+
+void TFrmEditor::NavigateTo(int position)
+{
+    if (position < 0)
+        return;
+    FEditor->SetCaretPosition(position);
+    FEditor->ScrollCaretIntoView();
+}
+
+void TFrmEditor::OpenSplit(TSplitMode mode)
+{
+    if (IsInSplitMode)
+        CloseSplit();
+    FEditor->ExpandAll();
+    FSecond->ShareDocumentWith(FEditor);
+    FSecond->SetDisplay(FEditor->Display());
+    FSplitter->setOrientation(mode == SmHorizontal ? Qt::Vertical : Qt::Horizontal);
+    FSecond->show();
+    const int total = mode == SmHorizontal ? FSplitter->height() : FSplitter->width();
+    FSplitter->setSizes({total / 2, total - total / 2});
+    FSecond->SetCaretPosition(FEditor->CaretPosition());
+    FSecond->SetFirstVisibleLine(FEditor->FirstVisibleLine());
+    IsInSplitMode = true;
+    SplitMode = mode;
+    Q_EMIT FrameSplitChanged(this);
+}
+
+void TFrmEditor::CloseSplit()
+{
+    if (!IsInSplitMode)
+        return;
+    FSecond->hide();
+    FSecond->ShareDocumentWith(nullptr);
+    IsInSplitMode = false;
+    FEditor->setFocus();
+    Q_EMIT FrameSplitChanged(this);
+}
+
+void TFrmEditor::SwapPanes()
+{
+    if (!IsInSplitMode)
+        return;
+    // The control under the click becomes the one typed in; each keeps its own view, so
+    // swapping the roles keeps caret, selection and scroll where the user sees them.
+    FSecond->removeEventFilter(this);
+    DisconnectEditor(FEditor);
+    std::swap(FEditor, FSecond);
+    ConnectEditor(FEditor);
+    FSecond->installEventFilter(this);
+    setFocusProxy(FEditor);
+    FEditor->setFocus();
+    Q_EMIT FrameCaretMoved(this);
+}
+
+void TFrmEditor::ShowWarning(const QString& richText)
+{
+    FWarningText->setText(richText);
+    QPalette pal = FWarning->palette();
+    pal.setColor(QPalette::Window, FEditor->palette().color(QPalette::Base));
+    FWarning->setPalette(pal);
+    FWarning->show();
+}
+
+void TFrmEditor::HideWarning()
+{
+    FWarning->hide();
+}
+
+bool TFrmEditor::WarningVisible() const
+{
+    return FWarning->isVisible();
+}
+
+void TFrmEditor::SetAutoScroll(bool on)
+{
+    bAutoScroll = on;
+    if (on)
+        FScrollTimer->start();
+    else
+        FScrollTimer->stop();
+}
+
+int TFrmEditor::ScrollFaster()
+{
+    const int interval = FScrollTimer->interval() <= 10 ? 1 : FScrollTimer->interval() - 10;
+    FScrollTimer->setInterval(interval);
+    return interval;
+}
+
+int TFrmEditor::ScrollSlower()
+{
+    FScrollTimer->setInterval(FScrollTimer->interval() + 10);
+    return FScrollTimer->interval();
+}
+
+int TFrmEditor::ScrollInterval() const
+{
+    return FScrollTimer->interval();
+}
+
+bool TFrmEditor::IsReadOnly() const
+{
+    const QFileInfo info(Document);
+    return FileExists() && !info.isWritable();
+}
+
+bool TFrmEditor::FileExists() const
+{
+    return !Document.isEmpty() && QFileInfo(Document).isFile();
+}
+
+QString TFrmEditor::DisplayName() const
+{
+    return FileExists() || Document.contains(QLatin1Char('/')) ? QFileInfo(Document).fileName() : Document;
+}
+
+bool TFrmEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FSecond && IsInSplitMode
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)) {
+        SwapPanes();
+        return false;
+    }
+    if (IsInSplitMode && FSplitter->count() > 1 && watched == FSplitter->handle(1)
+        && event->type() == QEvent::MouseButtonDblClick) {
+        CloseSplit();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,767 @@
+// The main window's documents: creating, activating, reading, saving and closing frames, and
+// the commands that act on the current document.
+#include "app/shell/frm_main.h"
+
+#include "app/editor/editor_control.h"
+#include "app/shell/document_area.h"
+#include "app/shell/frm_editor.h"
+#include "app/shell/main_commands.h"
+#include "app/shell/main_status.h"
+#include "app/ui/task_dialog.h"
+#include "app/ui/vm_status_bar.h"
+#include "core/shell/ansi_codec.h"
+#include "core/shell/file_names.h"
+#include "core/shell/path_compare.h"
+#include "core/shell/status_texts.h"
+#include "core/shell/text_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QStatusBar>
+
+namespace {
+
+// The largest file the editor reads; Scintilla's positions stop at 2 GB.
+constexpr qint64 MaxFileSize = qint64(2047) * 1024 * 1024;
+
+enum { sqSave = 1, sqDontSave, sqCancel };
+enum { bfDontOpen = 1, bfAscii, bfHex };
+
+QString Quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// The file name shortened to 15 characters, "...", and its last 15.
+QString ShortName(const QString& name, int limit, const QString& gap)
+{
+    return name.size() > limit ? name.left(15) + gap + name.right(15) : name;
+}
+
+class TWaitCursor
+{
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+int TFrmMain::DocumentCount() const
+{
+    return FDocuments ? FDocuments->Count() : 0;
+}
+
+int TFrmMain::FrameCount() const
+{
+    return DocumentCount();
+}
+
+TFrmEditor* TFrmMain::FrameAt(int index) const
+{
+    return FDocuments->Frame(index);
+}
+
+TFrmEditor* TFrmMain::FrameByHandle(qint64 handle) const
+{
+    if (handle < 0)
+        return nullptr;
+    for (int i = 0; i < FrameCount(); ++i)
+        if (FrameAt(i)->Handle() == handle)
+            return FrameAt(i);
+    return nullptr;
+}
+
+QString TFrmMain::TabCaption(const TFrmEditor* frame) const
+{
+    QString caption;
+    const QFileInfo info(frame->Document);
+    if (!frame->FileExists()) {
+        caption = frame->DisplayName();
+    } else if (!FAppOptions.IncludeRelativeFolder) {
+        caption = ShortName(info.fileName(), 32, QStringLiteral("..."));
+    } else {
+        caption = ShortName(info.fileName(), 33, QStringLiteral(" ... "));
+        QStringList folders = info.absolutePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        for (int level = 0; level < FAppOptions.RelativeFolderLevel && !folders.isEmpty(); ++level)
+            caption = ShortName(folders.takeLast(), 33, QStringLiteral(" ... ")) + QLatin1Char('/') + caption;
+    }
+    if (frame->Editor()->Modified())
+        caption += QLatin1Char('*');
+    return caption;
+}
+
+static QString TabHint(const TFrmEditor* frame)
+{
+    if (!frame->FileExists())
+        return QStringLiteral("Unsaved file");
+    const QFileInfo info(frame->Document);
+    return info.fileName() + QLatin1Char('\n') + QDir::toNativeSeparators(info.absolutePath());
+}
+
+TFrmEditor* TFrmMain::CreateFrame(bool empty)
+{
+    setUpdatesEnabled(false);
+    auto* frame = new TFrmEditor(FNextFrameHandle++, FDocuments);
+    if (empty)
+        frame->Document = QStringLiteral("Untitled%1").arg(++FUntitledCounter);
+    FDocuments->Add(frame, frame->DisplayName(), TabHint(frame));
+    ConnectFrame(frame);
+    frame->Init(FEditorOptions, false);
+    for (QAction* action : FCommands->EditorOnlyActions())
+        frame->Editor()->addAction(action);
+    FDocuments->SetCurrent(frame);
+    FCurrentFrame = frame;
+    frame->show();
+    setUpdatesEnabled(true);
+    if (empty) {
+        UpdateTabActiveStatus(frame, false);
+        UpdateControls();
+    }
+    frame->setFocus();
+    return frame;
+}
+
+void TFrmMain::ConnectFrame(TFrmEditor* frame)
+{
+    connect(frame, &TFrmEditor::FrameChanged, this, &TFrmMain::FrameChanged);
+    connect(frame, &TFrmEditor::FrameCaretMoved, this, &TFrmMain::FrameCaretMoved);
+    connect(frame, &TFrmEditor::FrameSplitChanged, this, [this](TFrmEditor* f) {
+        if (f == FCurrentFrame) {
+            FCommands->Action(u"CmdSplitHorizontal")->setChecked(f->IsInSplitMode && f->SplitMode == SmHorizontal);
+            FCommands->Action(u"CmdSplitVertical")->setChecked(f->IsInSplitMode && f->SplitMode == SmVertical);
+            UpdateControls();
+        }
+    });
+    connect(frame, &TFrmEditor::FrameProgress, this, [this](TFrmEditor* f, int percent) {
+        if (f == FCurrentFrame)
+            SetStatusText(QStringLiteral(" Analyzing text... %1%").arg(percent));
+    });
+}
+
+bool TFrmMain::ActivateFrame(TFrmEditor* frame)
+{
+    if (!frame || FClosingAll || FExiting)
+        return false;
+    FCurrentFrame = frame;
+    FDocuments->SetCurrent(frame);
+    if (!UpdateTabActiveStatus(frame, false))
+        return false;
+    frame->setFocus();
+    return true;
+}
+
+bool TFrmMain::UpdateTabActiveStatus(TFrmEditor* frame, bool essentialOnly)
+{
+    if (!frame->LoadedText) {
+        if (!QFileInfo::exists(frame->Document)) {
+            TDialogService::ShowMessage(tiWarning, QStringLiteral("This file has been deleted or moved"),
+                                        QStringLiteral("this file was opened but never loaded in the current session. "
+                                                       "Since it has now been deleted or moved the document will have "
+                                                       "to be closed"),
+                                        this);
+            CloseFrame(frame, false);
+            return false;
+        }
+        TWaitCursor wait;
+        if (!ReadFileIntoFrame(frame, frame->Document)) {
+            CloseFrame(frame, false);
+            return false;
+        }
+    }
+    if (frame->FileExists())
+        FStatus->SetFolder(QDir::toNativeSeparators(QFileInfo(frame->Document).absolutePath()), true);
+    else
+        FStatus->SetFolder(QString(), false);
+    if (essentialOnly)
+        return true;
+    RefreshDocumentPanels(frame);
+    FrameCaretMoved(frame);
+    FrameChanged(frame);
+    RefreshTitle();
+    return true;
+}
+
+void TFrmMain::RefreshDocumentPanels(TFrmEditor* frame)
+{
+    FStatus->SetDocumentOpen(true);
+    FStatus->SetPanelText(spSyntax, frame->SyntaxName.isEmpty() ? QStringLiteral("Text") : frame->SyntaxName);
+    FStatus->SetPanelText(spEncoding, EncodingName(frame->Encoding));
+    FStatus->SetPanelText(spLineBreak, LineBreakName(frame->Editor()->LineBreak()));
+    FStatus->SetPanelText(spIndent, (frame->InternalUseSpacesInsteadOfTabs ? QStringLiteral("Spaces: ")
+                                                                            : QStringLiteral("Tab: "))
+                                        + QString::number(frame->Editor()->TabWidth()));
+    FStatus->SetPanelText(spFileSize, frame->FileExists() ? SizeText(QFileInfo(frame->Document).size()) : QString());
+    const QString encodingCommand[] = {QStringLiteral("CmdAnsi"), QStringLiteral("CmdUnicode"),
+                                       QStringLiteral("CmdBigIndian"), QStringLiteral("CmdUTF8"),
+                                       QStringLiteral("CmdUtf8NoSig")};
+    FCommands->Action(encodingCommand[frame->Encoding])->setChecked(true);
+    const TVMLineBreak lb = frame->Editor()->LineBreak();
+    FCommands->Action(lb == LbDOS ? u"CmdDOS" : lb == LbMac ? u"CmdMac" : u"CmdUnix")->setChecked(true);
+}
+
+void TFrmMain::FrameChanged(TFrmEditor* frame)
+{
+    if (frame != FCurrentFrame || FClosingAll)
+        return;
+    TEditorControl* editor = frame->Editor();
+    const bool modified = editor->Modified();
+    FStatus->SetPanelText(spModified, modified ? QStringLiteral("Modified") : QString());
+    FStatus->Bar()->SetPanelDisabledLook(spFileSize, modified);
+    FStatus->SetPanelText(spInsertMode, editor->Overwrite() ? QStringLiteral("OVR") : QStringLiteral("INS"));
+    FStatus->SetPanelText(spLines, LineCountText(editor->LineCount()));
+    FDocuments->SetCaption(frame, TabCaption(frame), TabHint(frame));
+    FCommands->Action(u"CmdUndo")->setEnabled(editor->CanUndo());
+    FCommands->Action(u"CmdRedo")->setEnabled(editor->CanRedo());
+    FCommands->Action(u"CmdWordWrap")->setChecked(editor->WordWrap());
+    FCommands->Action(u"CmdSave")->setEnabled(modified);
+    RefreshTitle();
+}
+
+void TFrmMain::FrameCaretMoved(TFrmEditor* frame)
+{
+    if (frame != FCurrentFrame || FClosingAll)
+        return;
+    TEditorControl* editor = frame->Editor();
+    FStatus->SetPanelText(spPosition, CaretPositionText(editor->CaretParagraph() + 1, editor->CaretDisplayColumn() + 1,
+                                                       editor->CaretColumn() + 1));
+    FStatus->SetPanelText(spCharValue, CharacterValueText(editor->CurrentCharacter(),
+                                                          FAppOptions.StatusCharValueDecimalValues));
+    TSelectionFacts facts;
+    if (editor->HasSelection()) {
+        const int start = editor->SelStart();
+        const int end = start + editor->SelLength();
+        QString selected = editor->SelectedText();
+        selected.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        facts.Characters = selected.size();
+        facts.StartParagraph = editor->ParagraphFromPosition(start);
+        facts.EndParagraph = editor->ParagraphFromPosition(end);
+        facts.EndColumn = end - editor->ParagraphStart(int(facts.EndParagraph));
+        facts.Unit = EncodingUnit(frame->Encoding);
+        facts.LineBreakUnits = editor->LineBreak() == LbDOS ? 2 : 1;
+    }
+    FStatus->SetSelectionText(SelectionText(facts));
+    const bool selection = editor->HasSelection();
+    for (const char16_t* name : {u"CmdCut", u"CmdCopy", u"CmdDelete"})
+        if (QAction* a = FCommands->Action(QStringView(name)); a && FCommands->HasHandler(QStringView(name)))
+            a->setEnabled(selection || FEditorOptions.CopyCutNoSelection);
+    FCommands->Action(u"CmdNavBack")->setEnabled(frame->Navigation().CanGoBack());
+    FCommands->Action(u"CmdNavForward")->setEnabled(frame->Navigation().CanGoForward());
+}
+
+void TFrmMain::RefreshTitle()
+{
+    TTitleFacts facts;
+    if (FCurrentFrame) {
+        facts.FileName = FCurrentFrame->DisplayName();
+        facts.Folder = QDir::toNativeSeparators(QFileInfo(FCurrentFrame->Document).absolutePath());
+        facts.Modified = FCurrentFrame->Editor()->Modified();
+        facts.ReadOnly = FCurrentFrame->IsReadOnly();
+        facts.FileExists = FCurrentFrame->FileExists();
+        facts.IncludeFullPath = FAppOptions.IncludeFullPathCaption;
+    }
+    setWindowTitle(WindowTitle(facts));
+}
+
+bool TFrmMain::ReadFileIntoFrame(TFrmEditor* frame, const QString& fileName)
+{
+    QFile file(fileName);
+    if (file.size() > MaxFileSize) {
+        TDialogService::ShowMessage(tiError, QStringLiteral("The file %1 is too large to open").arg(Quoted(fileName)),
+                                    QStringLiteral("Quillory opens files of up to 2 GB; this one has %1.")
+                                        .arg(SizeText(file.size())),
+                                    this);
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        TDialogService::ShowMessage(tiError, QStringLiteral("The file %1 could not be read").arg(Quoted(fileName)),
+                                    file.errorString(), this);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        TDialogService::ShowMessage(tiError, QStringLiteral("The file %1 could not be read").arg(Quoted(fileName)),
+                                    file.errorString(), this);
+        return false;
+    }
+    frame->fLoading = true;
+    int signature = 0;
+    const TVMEncoding detected = DetectEncoding(bytes, FAppOptions.DetectUtf8NoSig, &signature);
+    bool noBreak = false;
+    const TVMLineBreak lineBreak = DetectLineBreak(bytes, detected, &noBreak);
+    TEditorControl* editor = frame->Editor();
+    frame->Encoding = detected;
+    if ((detected == enUtf8 || detected == enUtf8NoSig) && QByteArrayView(bytes).sliced(signature).isValidUtf8()) {
+        // UTF-8 goes to the control as it is, without a detour through UTF-16.
+        editor->LoadUtf8(QByteArrayView(bytes).sliced(signature));
+    } else {
+        const TDecodedText decoded = DecodeText(bytes, detected);
+        frame->Encoding = decoded.Encoding;
+        editor->LoadText(decoded.Text);
+    }
+    editor->SetLineBreak(lineBreak, false);
+    frame->fLoading = false;
+    frame->Document = fileName;
+    frame->FileType = QFileInfo(fileName).suffix();
+    frame->LoadedText = true;
+    frame->DataDos = QFileInfo(fileName).lastModified();
+    editor->SetModified(false);
+    editor->ClearUndo();
+    frame->FileExisted = true;
+    frame->DetectIndentation(FEditorOptions);
+    if (noBreak && FEditorOptions.DisableHLLongLines && bytes.size() > FEditorOptions.DisableHLLongLinesSize) {
+        frame->bLongLineDetected = true;
+        editor->SetLongLineMode(true);
+    }
+    if (frame->PreLoadedStuff) {
+        editor->SetCaret(frame->PreLoadedPos.y(), frame->PreLoadedPos.x());
+        editor->SetFirstVisibleParagraph(frame->PreLoadedTopOrigin);
+        for (int line : std::as_const(frame->PreLoadedBookList))
+            editor->SetLineMark(line, lmBookmark, true);
+        frame->PreLoadedBookList.clear();
+        frame->PreLoadedStuff = false;
+    }
+    return true;
+}
+
+bool TFrmMain::LoadFile(const QString& fileName, bool semiLoad, int line)
+{
+    if (FExiting || fileName.isEmpty())
+        return false;
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    SetStatusText(QStringLiteral(" Loading File ") + path + QStringLiteral("...  "));
+    TWaitCursor wait;
+    for (int i = 0; i < FrameCount(); ++i) {
+        TFrmEditor* open = FrameAt(i);
+        if (SamePath(open->Document, path)) {
+            ActivateFrame(open);
+            if (line >= 0) {
+                open->Editor()->SetCaret(std::max(0, line - 1), 0);
+                open->Editor()->ScrollCaretIntoView();
+            }
+            return true;
+        }
+    }
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        // The file browser takes folders; until it exists there is nothing to show.
+        SetStatusText(QString());
+        return false;
+    }
+    if (!info.exists()) {
+        CloseSplash();
+        TDialogService::ShowMessage(
+            tiWarning, QStringLiteral("The file ") + Quoted(path) + QStringLiteral(" cannot be found"),
+            QStringLiteral("The file ") + Quoted(info.fileName()) + QStringLiteral(" (") + QDir::toNativeSeparators(info.absolutePath())
+                + QStringLiteral(") was either renamed, deleted or moved to another location"),
+            this);
+        SetStatusText(QString());
+        return false;
+    }
+
+    QFile probe(path);
+    const QByteArray head = probe.open(QIODevice::ReadOnly) ? probe.read(DetectionWindow) : QByteArray();
+    int binaryChoice = 0;
+    bool asCopy = false;
+    if (FAppOptions.WarnBinaryFiles && IsProbablyBinary(head)) {
+        TTaskDialogSpec spec;
+        spec.Title = QStringLiteral("Binary file detected");
+        spec.Icon = tiWarning;
+        spec.MainText = QStringLiteral("The file ") + Quoted(info.fileName()) + QStringLiteral(" is probably in binary format");
+        spec.Content = QStringLiteral("This file may have Null characters or other non-standard characters usually "
+                                      "associated with media or specific document types. Editing this file can cause "
+                                      "information to be lost or became corrupt.");
+        spec.CommandLinks = true;
+        spec.Buttons = {{bfDontOpen, QStringLiteral("Don't open this file (Recommended)"), {}},
+                        {bfAscii, QStringLiteral("Open as binary (ASCII)"), {}},
+                        {bfHex, QStringLiteral("Open as binary (Hex)"), {}}};
+        spec.CancelButton = bfDontOpen;
+        spec.Footer = QStringLiteral("You can turn off this warning in Preferences/Files/Warnings");
+        spec.CheckBoxText = QStringLiteral("Open as &copy");
+        spec.CheckBoxChecked = true;
+        const TTaskDialogResult answer = TDialogService::Ask(spec, this);
+        if (answer.Button != bfAscii && answer.Button != bfHex) {
+            SetStatusText(QString());
+            return false;
+        }
+        binaryChoice = answer.Button;
+        asCopy = answer.Checked;
+    }
+
+    TFrmEditor* frame = CreateFrame(binaryChoice != 0 && asCopy);
+    if (binaryChoice) {
+        QFile whole(path);
+        if (!whole.open(QIODevice::ReadOnly) || whole.size() > MaxFileSize) {
+            CloseFrame(frame, false);
+            TDialogService::ShowMessage(tiError, QStringLiteral("The file %1 could not be read").arg(Quoted(path)),
+                                        whole.errorString(), this);
+            return false;
+        }
+        const QByteArray bytes = whole.readAll();
+        frame->fLoading = true;
+        frame->Editor()->LoadText(binaryChoice == bfHex ? HexViewText(bytes) : BinaryAsAnsiText(bytes));
+        frame->fLoading = false;
+        frame->BinaryFile = true;
+        frame->Editor()->ClearUndo();
+        if (asCopy) {
+            frame->Editor()->SetModified(true);
+        } else {
+            frame->Document = path;
+            frame->DataDos = info.lastModified();
+            frame->FileExisted = true;
+            frame->Editor()->SetModified(false);
+        }
+    } else {
+        frame->Document = path;
+        if (semiLoad && FAppOptions.LoadOnDemand) {
+            frame->LoadedText = false;
+            frame->DataDos = info.lastModified();
+        } else if (!ReadFileIntoFrame(frame, path)) {
+            // A failed read never leaves an empty document that could be saved over the file.
+            CloseFrame(frame, false);
+            SetStatusText(QString());
+            return false;
+        }
+    }
+    FDocuments->SetCaption(frame, TabCaption(frame), TabHint(frame));
+    FMainState.RecentFiles.removeIf([&path](const QString& p) { return SamePath(p, path); });
+    FMainState.RecentFiles.prepend(path);
+    while (FMainState.RecentFiles.size() > 20)
+        FMainState.RecentFiles.removeLast();
+    RefreshRecentMenus();
+    if (line >= 0 && frame->LoadedText) {
+        frame->Editor()->SetCaret(std::max(0, line - 1), 0);
+        frame->Editor()->ScrollCaretIntoView();
+    } else if (line >= 0) {
+        frame->PreLoadedStuff = true;
+        frame->PreLoadedPos = QPoint(0, std::max(0, line - 1));
+    }
+    SetStatusText(QString());
+    if (!semiLoad) {
+        ActivateFrame(frame);
+        UpdateControls();
+    }
+    return true;
+}
+
+bool TFrmMain::SaveFrameFile(TFrmEditor* frame, const QString& fileName, bool asCopy)
+{
+    TEditorControl* editor = frame->Editor();
+    const QByteArray bytes = EncodeText(editor->Text(), frame->Encoding, editor->LineBreak());
+    QString error;
+    if (!WriteFileSafely(fileName, bytes, &error)) {
+        TDialogService::ShowMessage(tiError, QStringLiteral("Failed to save ") + Quoted(fileName),
+                                    QStringLiteral("This file is either in use by another application or you don't have "
+                                                   "permissions to save the file in the selected location\r\n\r\n")
+                                        + error,
+                                    this);
+        return false;
+    }
+    if (!asCopy) {
+        editor->SetModified(false);
+        editor->MarkChangesSaved();
+        frame->bSavedOnce = true;
+        frame->FileExisted = true;
+        frame->DataDos = QFileInfo(fileName).lastModified();
+    }
+    return true;
+}
+
+bool TFrmMain::SaveFrame(TFrmEditor* frame)
+{
+    if (!frame)
+        return false;
+    if (!frame->FileExists())
+        return SaveFrameAs(frame);
+    if (frame->Encoding == enAnsi && !FitsAnsi(frame->Editor()->Text())) {
+        TTaskDialogSpec spec;
+        spec.Title = QStringLiteral("Save File");
+        spec.Icon = tiWarning;
+        spec.MainText = QStringLiteral("The file ") + frame->DisplayName() + QStringLiteral(" contains double byte charactes");
+        spec.Content = QStringLiteral("This document contains double byte charactes, saving it in Ansi format could "
+                                      "result in the loss of information. Are you sure you want to save the file as Ansi?");
+        spec.Buttons = {{sqSave, QStringLiteral("&Save"), {}}, {sqDontSave, QStringLiteral("&Don't Save"), {}}};
+        spec.CheckBoxText = QStringLiteral("Don't show this message again (Always save)");
+        spec.DontShowKey = QStringLiteral("ConfirmAnsiWith2ByteSave");
+        if (TDialogService::Ask(spec, this).Button != sqSave)
+            return false;
+    }
+    if (!SaveFrameFile(frame, frame->Document, false))
+        return false;
+    FrameChanged(frame);
+    RefreshDocumentPanels(frame);
+    UpdateControls();
+    return true;
+}
+
+bool TFrmMain::SaveFrameAs(TFrmEditor* frame)
+{
+    if (!frame)
+        return false;
+    while (true) {
+        TFileDialogSpec ask;
+        ask.Title = QStringLiteral("Save As");
+        ask.Save = true;
+        if (frame->FileExists()) {
+            ask.Folder = QFileInfo(frame->Document).absolutePath();
+            ask.FileName = QFileInfo(frame->Document).fileName();
+        } else {
+            QStringList firstLines;
+            for (int i = 0; i < std::min(10, frame->Editor()->LineCount()); ++i)
+                firstLines << frame->Editor()->Paragraph(i);
+            const QString extension = frame->FileType.isEmpty() ? QStringLiteral("txt") : frame->FileType;
+            ask.FileName = ProposeSaveName(firstLines, frame->Document) + QLatin1Char('.') + extension;
+            ask.Folder = QDir::homePath();
+        }
+        ask.Filters = {QStringLiteral("All Files (*)")};
+        const TFileDialogResult chosen = TDialogService::AskFile(ask, this);
+        if (!chosen.Accepted || chosen.Files.isEmpty())
+            return false;
+        const QString path = QFileInfo(chosen.Files.first()).absoluteFilePath();
+        bool taken = false;
+        for (int i = 0; i < FrameCount(); ++i)
+            taken = taken || (FrameAt(i) != frame && SamePath(FrameAt(i)->Document, path));
+        if (taken) {
+            TDialogService::ShowMessage(tiWarning, QStringLiteral("File loaded in Quillory"),
+                                        QStringLiteral("The file ") + Quoted(path)
+                                            + QStringLiteral(" is currently loaded in Quillory, please choose another filename"),
+                                        this);
+            continue;
+        }
+        if (!SaveFrameFile(frame, path, false))
+            return false;
+        frame->Document = path;
+        frame->FileType = QFileInfo(path).suffix();
+        FDocuments->SetCaption(frame, TabCaption(frame), TabHint(frame));
+        FMainState.RecentFiles.removeIf([&path](const QString& p) { return SamePath(p, path); });
+        FMainState.RecentFiles.prepend(path);
+        RefreshRecentMenus();
+        if (frame == FCurrentFrame)
+            UpdateTabActiveStatus(frame, false);
+        UpdateControls();
+        return true;
+    }
+}
+
+bool TFrmMain::CloseFrame(TFrmEditor* frame, bool ask)
+{
+    if (!frame)
+        return true;
+    if (ask && frame->Editor()->Modified()) {
+        ActivateFrame(frame);
+        TTaskDialogSpec spec;
+        spec.Icon = tiQuestion;
+        spec.MainText = frame->FileExists()
+                            ? QStringLiteral("Do you want to save changes to ") + Quoted(frame->DisplayName()) + QLatin1Char('?')
+                            : QStringLiteral("Do you want to save changes to ") + frame->DisplayName() + QLatin1Char('?');
+        spec.Buttons = {{sqSave, QStringLiteral("&Save"), {}},
+                        {sqDontSave, QStringLiteral("Do&n't Save"), {}},
+                        {sqCancel, QStringLiteral("&Cancel"), {}}};
+        spec.CancelButton = sqCancel;
+        const int answer = TDialogService::Ask(spec, this).Button;
+        if (answer == sqCancel)
+            return false;
+        if (answer == sqSave && !SaveFrame(frame))
+            return false;
+    }
+    FDocuments->Remove(frame);
+    if (FCurrentFrame == frame)
+        FCurrentFrame = nullptr;
+    frame->deleteLater();
+    if (!FClosingAll && FrameCount() > 0) {
+        ActivateFrame(FDocuments->Current() ? FDocuments->Current() : FrameAt(0));
+    } else if (FrameCount() == 0) {
+        FStatus->SetDocumentOpen(false);
+        RefreshTitle();
+    }
+    UpdateControls();
+    return true;
+}
+
+bool TFrmMain::CloseAllDocuments(bool showProgress)
+{
+    QStringList modified;
+    for (int i = 0; i < FrameCount(); ++i)
+        if (FrameAt(i)->Editor()->Modified())
+            modified << FrameAt(i)->DisplayName();
+    FClosingAll = true;
+    bool save = false;
+    if (!modified.isEmpty()) {
+        TTaskDialogSpec spec;
+        spec.Title = QStringLiteral("Save Changes");
+        spec.Icon = tiQuestion;
+        spec.MainText = QStringLiteral("Save changes to the selected files?");
+        spec.Content = modified.join(QLatin1Char('\n'));
+        spec.Footer = modified.size() == 1 ? QStringLiteral("1 file selected to be saved")
+                                           : QStringLiteral("%1 files selected to be saved").arg(modified.size());
+        spec.Buttons = {{sqSave, QStringLiteral("&Yes, Save"), {}},
+                        {sqDontSave, QStringLiteral("Do&n't Save"), {}},
+                        {sqCancel, QStringLiteral("&Cancel"), {}}};
+        spec.CancelButton = sqCancel;
+        const int answer = TDialogService::Ask(spec, this).Button;
+        if (answer == sqCancel) {
+            FClosingAll = false;
+            return false;
+        }
+        save = answer == sqSave;
+    }
+    if (showProgress && FrameCount() > 10)
+        FStatus->ShowProgressPanel(true, QStringLiteral("Please wait while Quillory closes all open documents..."), false,
+                                   FrameCount());
+    bool all = true;
+    for (int i = FrameCount() - 1; i >= 0; --i) {
+        TFrmEditor* frame = FrameAt(i);
+        // A document whose save failed or was cancelled stays open.
+        if (save && frame->Editor()->Modified() && !SaveFrame(frame)) {
+            all = false;
+            continue;
+        }
+        CloseFrame(frame, false);
+    }
+    if (showProgress)
+        FStatus->ShowProgressPanel(false);
+    FClosingAll = false;
+    if (FrameCount() > 0)
+        ActivateFrame(FrameAt(0));
+    UpdateControls();
+    return all;
+}
+
+void TFrmMain::CmdNewTextFileExecute()
+{
+    TFrmEditor* frame = CreateFrame(true);
+    ActivateFrame(frame);
+}
+
+void TFrmMain::RegisterDocumentCommands()
+{
+    connect(FDocuments, &TDocumentArea::FrameSelected, this, [this](TFrmEditor* frame) { ActivateFrame(frame); });
+    connect(FDocuments, &TDocumentArea::CloseRequested, this, [this](TFrmEditor* frame) { CloseFrame(frame, true); });
+    connect(FDocuments, &TDocumentArea::EmptyAreaDoubleClicked, this, [this] { CmdNewTextFileExecute(); });
+
+    const auto editor = [this] { return FCurrentFrame ? FCurrentFrame->Editor() : nullptr; };
+    FCommands->SetHandler("CmdNewTxtFile", [this] { CmdNewTextFileExecute(); });
+    FCommands->SetHandler("CmdNew", [this] { CmdNewTextFileExecute(); });
+    FCommands->SetHandler("CmdOpen", [this] { CmdOpenExecute(); });
+    FCommands->SetHandler("CmdSave", [this] { SaveFrame(FCurrentFrame); });
+    FCommands->SetHandler("CmdSaveAs", [this] { SaveFrameAs(FCurrentFrame); });
+    FCommands->SetHandler("CmdClose", [this] { CloseFrame(FCurrentFrame, true); });
+    FCommands->SetHandler("CmdCloseAllDocuments", [this] { CloseAllDocuments(true); });
+    FCommands->SetHandler("CmdUndo", [editor] { if (auto* e = editor()) e->Undo(); });
+    FCommands->SetHandler("CmdRedo", [editor] { if (auto* e = editor()) e->Redo(); });
+    FCommands->SetHandler("CmdCut", [editor] {
+        if (auto* e = editor(); e && e->HasSelection()) {
+            QGuiApplication::clipboard()->setText(e->SelectedText());
+            e->ReplaceSelection(QString());
+        }
+    });
+    FCommands->SetHandler("CmdCopy", [editor] {
+        if (auto* e = editor(); e && e->HasSelection())
+            QGuiApplication::clipboard()->setText(e->SelectedText());
+    });
+    FCommands->SetHandler("CmdPaste", [this, editor] {
+        if (!editor())
+            CmdNewTextFileExecute();
+        if (auto* e = editor())
+            e->ReplaceSelection(QGuiApplication::clipboard()->text());
+    });
+    FCommands->SetHandler("CmdPasteNew", [this, editor] {
+        const QString text = QGuiApplication::clipboard()->text();
+        CmdNewTextFileExecute();
+        if (auto* e = editor())
+            e->InsertAtCaret(text);
+    });
+    FCommands->SetHandler("CmdSelectAll", [editor] { if (auto* e = editor()) e->SelectAll(); });
+    FCommands->SetHandler("CmdDelete", [editor] {
+        if (auto* e = editor(); e && e->HasSelection())
+            e->ReplaceSelection(QString());
+    });
+    FCommands->SetHandler("CmdSplitHorizontal", [this] {
+        if (FCurrentFrame && FCurrentFrame->IsInSplitMode)
+            FCurrentFrame->CloseSplit();
+        else if (FCurrentFrame)
+            FCurrentFrame->OpenSplit(SmHorizontal);
+    });
+    FCommands->SetHandler("CmdSplitVertical", [this] {
+        if (FCurrentFrame && FCurrentFrame->IsInSplitMode)
+            FCurrentFrame->CloseSplit();
+        else if (FCurrentFrame)
+            FCurrentFrame->OpenSplit(SmVertical);
+    });
+    FCommands->SetHandler("CmdSwitchView", [this] {
+        if (FCurrentFrame)
+            FCurrentFrame->SwapPanes();
+    });
+    FCommands->SetHandler("CmdNavBack", [this] {
+        if (FCurrentFrame)
+            FCurrentFrame->NavigateTo(FCurrentFrame->Navigation().GoBack());
+        UpdateControls();
+    });
+    FCommands->SetHandler("CmdNavForward", [this] {
+        if (FCurrentFrame)
+            FCurrentFrame->NavigateTo(FCurrentFrame->Navigation().GoForward());
+        UpdateControls();
+    });
+    FCommands->SetHandler("CmdAddNavMark", [this] {
+        if (FCurrentFrame)
+            FCurrentFrame->AddNavigationLocation(FCurrentFrame->Editor()->CaretPosition());
+        UpdateControls();
+    });
+    FCommands->SetHandler("CmdClearNavList", [this] {
+        if (FCurrentFrame)
+            FCurrentFrame->Navigation().Clear();
+        UpdateControls();
+    });
+    FCommands->SetHandler("CmdGoToLastEditPos", [this] {
+        if (FCurrentFrame && FCurrentFrame->LastEditPos >= 0)
+            FCurrentFrame->NavigateTo(FCurrentFrame->LastEditPos);
+    });
+    for (const char16_t* name : {u"CmdNavBackList", u"CmdNavForwardList"})
+        if (QMenu* list = FCommands->Menu(QStringView(name)))
+            connect(list, &QMenu::aboutToShow, this, &TFrmMain::RefreshNavigationMenus);
+}
+
+void TFrmMain::RefreshNavigationMenus()
+{
+    for (const bool back : {true, false}) {
+        QMenu* menu = FCommands->Menu(back ? u"CmdNavBackList" : u"CmdNavForwardList");
+        if (!menu)
+            continue;
+        menu->clear();
+        menu->addAction(FCommands->Action(u"CmdAddNavMark"));
+        menu->addAction(FCommands->Action(u"CmdClearNavList"));
+        menu->addSeparator();
+        if (!FCurrentFrame)
+            continue;
+        TNavigationHistory& history = FCurrentFrame->Navigation();
+        for (const TNavigationEntry& entry : back ? history.BackwardEntries() : history.ForwardEntries()) {
+            QAction* item = menu->addAction(QString(entry.Caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
+            item->setCheckable(entry.Current);
+            item->setChecked(entry.Current);
+            connect(item, &QAction::triggered, this, [this, index = entry.Index] {
+                if (FCurrentFrame)
+                    FCurrentFrame->NavigateTo(FCurrentFrame->Navigation().GoTo(index));
+                UpdateControls();
+            });
+        }
+    }
+}
+
+void TFrmMain::CmdOpenExecute()
+{
+    TFileDialogSpec ask;
+    ask.Title = QStringLiteral("Open");
+    ask.MultiSelect = true;
+    ask.Folder = FCurrentFrame && FCurrentFrame->FileExists() ? QFileInfo(FCurrentFrame->Document).absolutePath()
+                                                              : QDir::homePath();
+    ask.Filters = {QStringLiteral("All Files (*)")};
+    const TFileDialogResult chosen = TDialogService::AskFile(ask, this);
+    if (!chosen.Accepted)
+        return;
+    FilesDropped(chosen.Files);
+}
