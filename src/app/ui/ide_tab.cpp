@@ -268,6 +268,28 @@ TIDETabColors TIDETab::DefaultColors(const QPalette& palette)
     return c;
 }
 
+QIcon TIDETab::ReadOnlyImage(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal u = size / 16.0;
+    // The shackle, then the body over its feet.
+    p.setPen(QPen(QColor(0x6b, 0x6b, 0x6b), 1.6 * u));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(4.5 * u, 1.5 * u, 7 * u, 9 * u), 3.2 * u, 3.2 * u);
+    p.setPen(QPen(QColor(0x8a, 0x62, 0x0c), 1 * u));
+    p.setBrush(QColor(0xe8, 0xb3, 0x30));
+    p.drawRoundedRect(QRectF(2.5 * u, 7 * u, 11 * u, 8 * u), 1.2 * u, 1.2 * u);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x5a, 0x40, 0x08));
+    p.drawEllipse(QPointF(8 * u, 10.5 * u), 1.2 * u, 1.2 * u);
+    p.drawRect(QRectF(7.5 * u, 10.5 * u, 1 * u, 2.5 * u));
+    p.end();
+    return QIcon(pixmap);
+}
+
 void TIDETab::SetColors(const TIDETabColors& colors)
 {
     FColors = colors;
@@ -994,8 +1016,8 @@ void TIDETab::PaintTab(QPainter& p, TIDETabItem* tab)
             p.fillRect(QRect(left, 5, r.width(), lineY - 5), fill);
         // A short rule between two inactive tabs; the active tab has its own outline.
         TIDETabItem* next = FindNextTab(tab, true, true);
-        const bool beforeActive = next && next->FActive && next->Index() > tab->Index();
-        if (!beforeActive) {
+        const bool last = !next || next->Index() <= tab->Index();
+        if (!last && !next->FActive) {
             p.setPen(FColors.SeparatorColor);
             p.drawLine(right - 1, 7, right - 1, lineY - 4);
         }

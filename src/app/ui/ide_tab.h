@@ -225,6 +225,8 @@ public:
     void SetColors(const TIDETabColors& colors);
     // The colours for the system palette, as a fresh strip has them.
     static TIDETabColors DefaultColors(const QPalette& palette);
+    // A padlock of the given size, for the image list that marks read-only documents.
+    static QIcon ReadOnlyImage(int size = 16);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
