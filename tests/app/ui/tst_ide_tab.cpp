@@ -372,11 +372,14 @@ private Q_SLOTS:
         QSignalSpy dbl(FBar, &TIDETab::DblClick);
         QSignalSpy ended(FBar, &TIDETab::EndMoveTab);
         const QPoint at = Centre(FBar->Tabs().Items(1));
+        QSignalSpy change(FBar, &TIDETab::Change);
         QTest::mouseDClick(FBar, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(FBar, Qt::LeftButton, {}, at); // the release that ends a real double click
         QCOMPARE(dbl.size(), 1);
         QCOMPARE(dbl.first().first().toPoint(), at);
         QTest::mouseMove(FBar, Centre(FBar->Tabs().Items(2)));
         QCOMPARE(Captions(FBar), (QStringList{"file00.txt", "file01.txt", "file02.txt"}));
+        QCOMPARE(change.size(), 0); // the second click of a pair only reports the double click
     }
 
     void KeysCycleThroughVisibleTabs()
@@ -416,6 +419,35 @@ private Q_SLOTS:
         connect(FBar, &TIDETab::GetShortCaption, this, [](TIDETabItem*, QString& caption) { caption = QStringLiteral("m"); });
         FBar->AlignTabs();
         QVERIFY(FBar->Tabs().Items(0)->Rect().width() < shorter);
+    }
+
+    void HoverSelectActivatesWithoutAClick()
+    {
+        Fill(FBar, 3);
+        FBar->SetTabIndex(0);
+        QSignalSpy change(FBar, &TIDETab::Change);
+        QTest::mouseMove(FBar, Centre(FBar->Tabs().Items(2)));
+        QCOMPARE(FBar->TabIndex(), 0);
+        FBar->SetHoverSelect(true);
+        QTest::mouseMove(FBar, Centre(FBar->Tabs().Items(1)));
+        QCOMPARE(FBar->TabIndex(), 1);
+        QCOMPARE(change.size(), 1);
+        // Over the buttons nothing is selected.
+        QTest::mouseMove(FBar, FBar->Layout().Button(tIDEbClose).center());
+        QCOMPARE(FBar->TabIndex(), 1);
+    }
+
+    void ResizingKeepsTheActiveTabInView()
+    {
+        Fill(FBar, 30);
+        FBar->SetTabIndex(12);
+        QVERIFY(FBar->Offset() > 0);
+        FBar->resize(4000, FBar->height());
+        QCOMPARE(FBar->Offset(), 0);
+        FBar->resize(300, FBar->height());
+        const QRect active = FBar->ActiveTab()->Rect();
+        QVERIFY(active.left() >= FBar->Layout().TabArea.left());
+        QVERIFY(active.right() <= FBar->Layout().TabArea.right());
     }
 
     void TheActiveTabIsPaintedOpenTowardsTheStrip()
