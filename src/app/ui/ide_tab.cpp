@@ -685,10 +685,12 @@ void TIDETab::mouseMoveEvent(QMouseEvent* event)
     if (FMoving) {
         if (pos.y() < 0 || pos.y() >= height()) {
             // Leaving above or below: the tab goes to another strip, or the move ends.
-            if (FDragTabs)
+            if (FDragTabs) {
                 StartDragOut();
-            else
+            } else {
                 EndMoving();
+                Q_EMIT EndMoveTab();
+            }
             return;
         }
         TIDETabItem* active = ActiveTab();
@@ -788,10 +790,12 @@ void TIDETab::leaveEvent(QEvent* event)
     if (FRepeatDirection != tIDEbNone)
         FRepeatPaused = true;
     if (FMoving) {
-        if (FDragTabs && (QApplication::mouseButtons() & Qt::LeftButton))
+        if (FDragTabs && (QApplication::mouseButtons() & Qt::LeftButton)) {
             StartDragOut();
-        else
+        } else {
             EndMoving();
+            Q_EMIT EndMoveTab();
+        }
     }
     update();
     QWidget::leaveEvent(event);

@@ -241,7 +241,7 @@ Q_SIGNALS:
     // The document-list button was released over itself.
     void ArrowDownClick();
     void TabMiddleClick(TIDETabItem* tab);
-    // A drag that reordered the tabs ended.
+    // A tab drag ended: released, taken off the strip, or handed to another strip.
     void EndMoveTab();
     // Asks for the hint of a tab; `hint` holds the tab's own hint or caption.
     void GetHint(int tabIndex, QString& hint);

@@ -123,6 +123,21 @@ private Q_SLOTS:
         QCOMPARE(ended.size(), 1);
     }
 
+    void LeavingAboveEndsTheMove()
+    {
+        Fill(FBar, 4);
+        FBar->SetTabIndex(0);
+        QSignalSpy ended(FBar, &TIDETab::EndMoveTab);
+        QTest::mousePress(FBar, Qt::LeftButton, {}, Centre(FBar->Tabs().Items(0)));
+        QTest::mouseMove(FBar, Centre(FBar->Tabs().Items(1)));
+        QTest::mouseMove(FBar, QPoint(Centre(FBar->Tabs().Items(1)).x(), -5));
+        QCOMPARE(ended.size(), 1);
+        QTest::mouseMove(FBar, Centre(FBar->Tabs().Items(3)));
+        QTest::mouseRelease(FBar, Qt::LeftButton, {}, Centre(FBar->Tabs().Items(3)));
+        QCOMPARE(Captions(FBar), (QStringList{"file01.txt", "file00.txt", "file02.txt", "file03.txt"}));
+        QCOMPARE(ended.size(), 1);
+    }
+
     void DraggingNeedsMoveTabsAndAnActiveTab()
     {
         Fill(FBar, 3);
