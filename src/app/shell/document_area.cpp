@@ -2,9 +2,9 @@
 
 #include "app/shell/frm_editor.h"
 
-#include <QMouseEvent>
+#include "app/ui/ide_tab.h"
+
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 TDocumentArea::TDocumentArea(QWidget* parent) : QWidget(parent)
@@ -13,29 +13,57 @@ TDocumentArea::TDocumentArea(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    FTabs = new QTabBar(this);
+    FTabs = new TIDETab(this);
     FTabs->setObjectName(QStringLiteral("MainTabBar"));
-    FTabs->setTabsClosable(true);
-    FTabs->setMovable(true);
-    FTabs->setExpanding(false);
-    FTabs->setDocumentMode(true);
-    FTabs->setElideMode(Qt::ElideNone);
-    FTabs->setUsesScrollButtons(true);
+    FTabs->SetShowCloseButton(true);
+    FTabs->SetShowArrowButton(true);
+    FTabs->SetMoveTabs(true);
+    FTabs->SetBoldActiveTab(true);
     FTabs->hide();
-    FTabs->installEventFilter(this);
     FPages = new QStackedWidget(this);
     layout->addWidget(FTabs);
     layout->addWidget(FPages, 1);
 
-    connect(FTabs, &QTabBar::currentChanged, this, [this](int index) {
-        if (!FSilent && index >= 0 && index < FFrames.size())
-            Q_EMIT FrameSelected(FFrames.at(index));
+    connect(FTabs, &TIDETab::Change, this, [this] {
+        if (FSilent)
+            return;
+        if (TIDETabItem* tab = FTabs->ActiveTab())
+            if (TFrmEditor* frame = FrameOf(tab))
+                Q_EMIT FrameSelected(frame);
     });
-    connect(FTabs, &QTabBar::tabCloseRequested, this, [this](int index) {
-        if (index >= 0 && index < FFrames.size())
-            Q_EMIT CloseRequested(FFrames.at(index));
+    connect(FTabs, &TIDETab::Close, this, [this] {
+        if (TIDETabItem* tab = FTabs->ActiveTab())
+            if (TFrmEditor* frame = FrameOf(tab))
+                Q_EMIT CloseRequested(frame);
     });
-    connect(FTabs, &QTabBar::tabMoved, this, [this](int from, int to) { FFrames.move(from, to); });
+    connect(FTabs, &TIDETab::TabMiddleClick, this, [this](TIDETabItem* tab) {
+        if (TFrmEditor* frame = FrameOf(tab))
+            Q_EMIT CloseRequested(frame);
+    });
+    connect(FTabs, &TIDETab::DblClick, this, [this](const QPoint& pos) {
+        if (!FTabs->HitTest(pos))
+            Q_EMIT EmptyAreaDoubleClicked();
+    });
+    connect(FTabs, &TIDETab::EndMoveTab, this, &TDocumentArea::SyncOrder);
+}
+
+TFrmEditor* TDocumentArea::FrameOf(const TIDETabItem* tab) const
+{
+    for (TFrmEditor* frame : FFrames)
+        if (frame->Handle() == tab->Data())
+            return frame;
+    return nullptr;
+}
+
+void TDocumentArea::SyncOrder()
+{
+    // The strip owns the order after a drag; the frames follow it.
+    QList<TFrmEditor*> ordered;
+    for (int i = 0; i < FTabs->Tabs().Count(); ++i)
+        if (TFrmEditor* frame = FrameOf(FTabs->Tabs().Items(i)))
+            ordered << frame;
+    if (ordered.size() == FFrames.size())
+        FFrames = ordered;
 }
 
 int TDocumentArea::Count() const
@@ -63,9 +91,9 @@ void TDocumentArea::Add(TFrmEditor* frame, const QString& caption, const QString
     FSilent = true;
     FFrames.append(frame);
     FPages->addWidget(frame);
-    const int index = FTabs->addTab(caption);
-    FTabs->setTabData(index, frame->Handle());
-    FTabs->setTabToolTip(index, hint);
+    TIDETabItem* tab = FTabs->Tabs().Add(caption);
+    tab->SetData(int(frame->Handle()));
+    tab->SetHint(hint);
     FTabs->setVisible(true);
     FSilent = false;
 }
@@ -77,7 +105,8 @@ void TDocumentArea::Remove(TFrmEditor* frame)
         return;
     FSilent = true;
     FFrames.removeAt(index);
-    FTabs->removeTab(index);
+    if (TIDETabItem* tab = FTabs->Tabs().FindData(int(frame->Handle())))
+        FTabs->Tabs().Delete(tab->Index());
     FPages->removeWidget(frame);
     FTabs->setVisible(!FFrames.isEmpty());
     FSilent = false;
@@ -85,36 +114,28 @@ void TDocumentArea::Remove(TFrmEditor* frame)
 
 void TDocumentArea::SetCurrent(TFrmEditor* frame)
 {
-    const int index = IndexOf(frame);
-    if (index < 0)
+    if (IndexOf(frame) < 0)
         return;
     FSilent = true;
-    FTabs->setCurrentIndex(index);
+    if (TIDETabItem* tab = FTabs->Tabs().FindData(int(frame->Handle()))) {
+        FTabs->SetActiveTab(tab);
+        FTabs->EnsureVisible(tab);
+    }
     FPages->setCurrentWidget(frame);
     FSilent = false;
 }
 
 void TDocumentArea::SetCaption(TFrmEditor* frame, const QString& caption, const QString& hint)
 {
-    const int index = IndexOf(frame);
-    if (index < 0)
-        return;
-    FTabs->setTabText(index, caption);
-    FTabs->setTabToolTip(index, hint);
+    if (TIDETabItem* tab = FTabs->Tabs().FindData(int(frame->Handle()))) {
+        if (tab->Caption() != caption)
+            tab->SetCaption(caption);
+        tab->SetHint(hint);
+    }
 }
 
 QString TDocumentArea::Caption(const TFrmEditor* frame) const
 {
-    const int index = IndexOf(frame);
-    return index < 0 ? QString() : FTabs->tabText(index);
-}
-
-bool TDocumentArea::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == FTabs && event->type() == QEvent::MouseButtonDblClick) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (FTabs->tabAt(mouse->position().toPoint()) < 0)
-            Q_EMIT EmptyAreaDoubleClicked();
-    }
-    return QWidget::eventFilter(watched, event);
+    const TIDETabItem* tab = FTabs->Tabs().FindData(int(frame->Handle()));
+    return tab ? tab->Caption() : QString();
 }

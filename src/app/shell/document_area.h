@@ -6,7 +6,8 @@
 #include <QWidget>
 
 class QStackedWidget;
-class QTabBar;
+class TIDETab;
+class TIDETabItem;
 class TFrmEditor;
 
 class TDocumentArea : public QWidget
@@ -28,17 +29,20 @@ public:
     void SetCaption(TFrmEditor* frame, const QString& caption, const QString& hint);
     QString Caption(const TFrmEditor* frame) const;
 
+    // The tab strip of the main group.
+    TIDETab* TabBar() const { return FTabs; }
+
 Q_SIGNALS:
     // The user chose a tab.
     void FrameSelected(TFrmEditor* frame);
     void CloseRequested(TFrmEditor* frame);
     void EmptyAreaDoubleClicked();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    QTabBar* FTabs;
+    TFrmEditor* FrameOf(const TIDETabItem* tab) const;
+    void SyncOrder();
+
+    TIDETab* FTabs;
     QStackedWidget* FPages;
     QList<TFrmEditor*> FFrames; // in tab order
     bool FSilent = false;

@@ -228,8 +228,11 @@ void TFrmMain::FrameCaretMoved(TFrmEditor* frame)
     if (frame != FCurrentFrame || FClosingAll)
         return;
     TEditorControl* editor = frame->Editor();
+    // The character column counts characters, so one outside the BMP is one, not two units.
+    const QStringView before = editor->ParagraphText(editor->CaretParagraph()).left(editor->CaretColumn());
+    const int characters = int(before.size() - std::count_if(before.begin(), before.end(), [](QChar c) { return c.isLowSurrogate(); }));
     FStatus->SetPanelText(spPosition, CaretPositionText(editor->CaretParagraph() + 1, editor->CaretDisplayColumn() + 1,
-                                                       editor->CaretColumn() + 1));
+                                                       characters + 1));
     FStatus->SetPanelText(spCharValue, CharacterValueText(editor->CurrentCharacter(),
                                                           FAppOptions.StatusCharValueDecimalValues));
     TSelectionFacts facts;

@@ -36,8 +36,13 @@ QIcon CommandIcon(const QString& name)
 TMainCommands::TMainCommands(QMainWindow* window) : QObject(window), FWindow(window)
 {
     Q_INIT_RESOURCE(icons);
-    for (const TCommandDef& def : CommandCatalogue())
-        FActions << CreateAction(def);
+    for (const TCommandDef& def : CommandCatalogue()) {
+        QAction* action = CreateAction(def);
+        FActions << action;
+        // Keys work for commands that no menu shows too (New Text File, the find bar).
+        if (action->shortcutContext() == Qt::WindowShortcut)
+            window->addAction(action);
+    }
 
     FToolbar = new QToolBar(QStringLiteral("Standard Toolbar"), window);
     FToolbar->setObjectName(QStringLiteral("Toolbar"));

@@ -1,0 +1,310 @@
+#include "quill_app_test.h"
+#include "app/editor/editor_control.h"
+#include "app/shell/frm_editor.h"
+#include "app/shell/frm_main.h"
+#include "app/shell/main_commands.h"
+#include "app/shell/main_status.h"
+#include "app/ui/task_dialog.h"
+#include "core/shell/ansi_codec.h"
+
+#include <QAction>
+#include <QSignalSpy>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+QByteArray Fixture(const QString& name)
+{
+    return ReadAll(qEnvironmentVariable("QUILL_FIXTURES") + QStringLiteral("/text/") + name);
+}
+
+} // namespace
+
+class TTestDocuments : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir FData;
+    std::unique_ptr<TFrmMain> FMain;
+    QList<TTaskDialogSpec> FAsked;
+    QList<int> FAnswers;
+    QList<TFileDialogResult> FFiles;
+
+    void Run(const char16_t* command) { FMain->Commands()->Action(QStringView(command))->trigger(); }
+    TEditorControl* Editor() const { return FMain->CurrentFrame()->Editor(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TDialogService::SetResponder([this](const TTaskDialogSpec& spec) {
+            FAsked << spec;
+            TTaskDialogResult r;
+            r.Button = FAnswers.isEmpty() ? 0 : FAnswers.takeFirst();
+            return r;
+        });
+        TDialogService::SetFileResponder([this](const TFileDialogSpec&) {
+            return FFiles.isEmpty() ? TFileDialogResult{} : FFiles.takeFirst();
+        });
+        TStartupContext context;
+        context.Folders.DataFolder = FData.path() + QLatin1Char('/');
+        context.Folders.SharedDataFolder = context.Folders.DataFolder;
+        context.SettingsFileName = context.Folders.SettingsFile();
+        context.ShowSplash = false;
+        FMain = std::make_unique<TFrmMain>(context);
+        QSignalSpy loaded(FMain.get(), &TFrmMain::Loaded);
+        FMain->show();
+        QVERIFY(loaded.wait(5000));
+        FMain->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FMain.get()));
+    }
+    void cleanupTestCase()
+    {
+        FAnswers = {2}; // Don't save whatever is left
+        FMain->CloseAllDocuments(false);
+        FMain.reset();
+        TDialogService::SetResponder(nullptr);
+        TDialogService::SetFileResponder(nullptr);
+    }
+    void init()
+    {
+        FAsked.clear();
+        FAnswers.clear();
+        FFiles.clear();
+    }
+
+    void UntitledNumbersAreNeverReused()
+    {
+        for (int i = 1; i <= 3; ++i) {
+            QTest::keyClick(FMain.get(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(FMain->windowTitle(), QStringLiteral("Untitled%1 - Quillory").arg(i));
+        }
+        QCOMPARE(FMain->FrameCount(), 3);
+        QVERIFY(FMain->Commands()->Action(u"CmdClose")->isEnabled());
+        for (int i = 0; i < 3; ++i)
+            Run(u"CmdClose");
+        QCOMPARE(FMain->FrameCount(), 0);
+        QCOMPARE(FMain->windowTitle(), QStringLiteral("Quillory"));
+        QVERIFY(!FMain->Commands()->Action(u"CmdClose")->isEnabled());
+        Run(u"CmdNewTxtFile");
+        QCOMPARE(FMain->CurrentFrame()->Document, QStringLiteral("Untitled4"));
+        Run(u"CmdClose");
+    }
+
+    void TypingUndoRedoAndTheStatusBar()
+    {
+        Run(u"CmdNewTxtFile");
+        QTest::keyClicks(Editor(), QStringLiteral("abc"));
+        QCOMPARE(Editor()->Text(), QStringLiteral("abc"));
+        QCOMPARE(FMain->Status()->PanelText(spLines), QStringLiteral("1 Ln"));
+        QCOMPARE(FMain->Status()->PanelText(spModified), QStringLiteral("Modified"));
+        QVERIFY(FMain->windowTitle().endsWith(QStringLiteral("* - Quillory")));
+        Run(u"CmdUndo");
+        QCOMPARE(Editor()->Text(), QString());
+        Run(u"CmdRedo");
+        QCOMPARE(Editor()->Text(), QStringLiteral("abc"));
+        // Tabs widen the display column; a character outside the BMP is one character.
+        Editor()->SetText(QStringLiteral("\tx\U0001F600y\nz"));
+        Editor()->SetCaret(0, 5);
+        const int tab = Editor()->TabWidth();
+        QTRY_COMPARE(FMain->Status()->PanelText(spPosition),
+                     QString::asprintf("Ln %4d    Col %4d    Ch %4d", 1, tab + 4, 5));
+        QCOMPARE(FMain->Status()->PanelText(spLines), QStringLiteral("2 Lns"));
+        Editor()->SetSelection(0, 2);
+        QTRY_COMPARE(FMain->Status()->GeneralText(), QStringLiteral(" 2 characters (2 bytes) selected"));
+        FAnswers = {2};
+        Run(u"CmdClose");
+        QCOMPARE(FMain->FrameCount(), 0);
+    }
+
+    void ClosingAModifiedDocumentAsksFirst()
+    {
+        Run(u"CmdNewTxtFile");
+        QTest::keyClicks(Editor(), QStringLiteral("keep me"));
+        FAnswers = {3}; // Cancel
+        Run(u"CmdClose");
+        QCOMPARE(FMain->FrameCount(), 1);
+        QVERIFY(FAsked.last().MainText.startsWith(QStringLiteral("Do you want to save changes to Untitled")));
+        QCOMPARE(Editor()->Text(), QStringLiteral("keep me"));
+        // Save with a name chosen in the dialog, then the document closes.
+        const QString path = FData.path() + QStringLiteral("/kept.txt");
+        FAnswers = {1};
+        FFiles = {TFileDialogResult{true, {path}, 0}};
+        Run(u"CmdClose");
+        QCOMPARE(FMain->FrameCount(), 0);
+        QCOMPARE(ReadAll(path), QByteArray("keep me"));
+    }
+
+    void SplitViewPanesShareTheText()
+    {
+        Run(u"CmdNewTxtFile");
+        TFrmEditor* frame = FMain->CurrentFrame();
+        QTest::keyClicks(Editor(), QStringLiteral("one"));
+        QTest::keyClick(Editor(), Qt::Key_Return);
+        Run(u"CmdSplitHorizontal");
+        QVERIFY(frame->IsInSplitMode);
+        QVERIFY(FMain->Commands()->Action(u"CmdSplitHorizontal")->isChecked());
+        TEditorControl* first = frame->Editor();
+        TEditorControl* second = frame->SecondEditor();
+        QVERIFY(second);
+        // A click into the second pane makes it the one typed in.
+        QTest::mouseClick(second->viewport(), Qt::LeftButton);
+        QCOMPARE(frame->Editor(), second);
+        QTest::keyClicks(frame->Editor(), QStringLiteral("two"));
+        QVERIFY(first->Text().contains(QStringLiteral("two")));
+        QCOMPARE(first->Text(), second->Text());
+        Run(u"CmdSplitHorizontal");
+        QVERIFY(!frame->IsInSplitMode);
+        FAnswers = {2};
+        Run(u"CmdClose");
+    }
+
+    void NavigatingBackAndForth()
+    {
+        Run(u"CmdNewTxtFile");
+        QStringList lines;
+        for (int i = 0; i < 100; ++i)
+            lines << QStringLiteral("line %1").arg(i + 1);
+        Editor()->SetText(lines.join(QLatin1Char('\n')));
+        TFrmEditor* frame = FMain->CurrentFrame();
+        for (int line : {0, 40, 80}) {
+            Editor()->SetCaret(line, 0);
+            frame->AddNavigationLocation();
+        }
+        FMain->UpdateControls();
+        QVERIFY(FMain->Commands()->Action(u"CmdNavBack")->isEnabled());
+        Run(u"CmdNavBack");
+        QCOMPARE(Editor()->CaretParagraph(), 40);
+        Run(u"CmdNavBack");
+        QCOMPARE(Editor()->CaretParagraph(), 0);
+        QVERIFY(!FMain->Commands()->Action(u"CmdNavBack")->isEnabled());
+        Run(u"CmdNavForward");
+        QCOMPARE(Editor()->CaretParagraph(), 40);
+        FAnswers = {2};
+        Run(u"CmdClose");
+    }
+
+    void OpenTypeSaveKeepsEachFilesEncoding_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QByteArray>("prefix");   // the bytes the typed "X" becomes
+        QTest::addColumn<int>("signature");      // bytes of signature it goes behind
+        QTest::newRow("ANSI") << "ansi-crlf.txt" << QByteArray("X") << 0;
+        QTest::newRow("UTF-16 LE with signature") << "utf16le-sig-crlf.txt" << QByteArray("X\0", 2) << 2;
+        QTest::newRow("UTF-16 LE without signature") << "utf16le-nosig-crlf.txt" << QByteArray("\xFF\xFEX\0", 4) << 0;
+        QTest::newRow("UTF-16 BE with CR") << "utf16be-sig-cr.txt" << QByteArray("\0X", 2) << 2;
+        QTest::newRow("UTF-8 with signature") << "utf8-sig-lf.txt" << QByteArray("X") << 3;
+        QTest::newRow("UTF-8 without signature") << "utf8-nosig-crlf.txt" << QByteArray("X") << 0;
+        QTest::newRow("Latin-1 stays ANSI") << "latin1-unix.txt" << QByteArray("X") << 0;
+    }
+    void OpenTypeSaveKeepsEachFilesEncoding()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QByteArray, prefix);
+        QFETCH(int, signature);
+        const QByteArray original = Fixture(fixture);
+        const QString path = FData.path() + QLatin1Char('/') + fixture;
+        QFile::remove(path);
+        QVERIFY(QFile::copy(qEnvironmentVariable("QUILL_FIXTURES") + QStringLiteral("/text/") + fixture, path));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(FMain->LoadFile(path, false));
+        Editor()->SetCaretPosition(0);
+        QTest::keyClicks(Editor(), QStringLiteral("X"));
+        Run(u"CmdSave");
+        QCOMPARE(ReadAll(path), original.left(signature) + prefix + original.mid(signature));
+        QVERIFY(!Editor()->Modified());
+        Run(u"CmdClose");
+    }
+
+    void InvalidUtf8ComesBackAsUtf8WithSignature()
+    {
+        const QString path = FData.path() + QStringLiteral("/bad.txt");
+        QVERIFY(QFile::copy(qEnvironmentVariable("QUILL_FIXTURES") + QStringLiteral("/text/utf8-invalid.txt"), path));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(FMain->LoadFile(path, false));
+        QCOMPARE(FMain->CurrentFrame()->Encoding, enUtf8);
+        Editor()->SetCaretPosition(0);
+        QTest::keyClicks(Editor(), QStringLiteral("X"));
+        Run(u"CmdSave");
+        QCOMPARE(ReadAll(path), QByteArray("\xEF\xBB\xBF") + (QStringLiteral("X") + AnsiToUnicode(Fixture(QStringLiteral("utf8-invalid.txt")))).toUtf8());
+        Run(u"CmdClose");
+    }
+
+    void OpeningTheSameFileTwiceActivatesIt()
+    {
+        const QString path = FData.path() + QStringLiteral("/twice.txt");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("a\nb\nc\n");
+        f.close();
+        QVERIFY(FMain->LoadFile(path, false));
+        Run(u"CmdNewTxtFile");
+        QVERIFY(FMain->LoadFile(path, false, 3));
+        QCOMPARE(FMain->FrameCount(), 2);
+        QCOMPARE(FMain->CurrentFrame()->Document, path);
+        QCOMPARE(Editor()->CaretParagraph(), 2);
+        FMain->CloseAllDocuments(false);
+        QCOMPARE(FMain->FrameCount(), 0);
+    }
+
+    void MissingAndBinaryFiles()
+    {
+        QVERIFY(!FMain->LoadFile(FData.path() + QStringLiteral("/nope.txt"), false));
+        QCOMPARE(FAsked.last().MainText, QStringLiteral("The file \"") + FData.path() + QStringLiteral("/nope.txt\" cannot be found"));
+        QCOMPARE(FMain->FrameCount(), 0);
+        const QString binary = FData.path() + QStringLiteral("/prog.bin");
+        QVERIFY(QFile::copy(qEnvironmentVariable("QUILL_FIXTURES") + QStringLiteral("/text/binary-early.bin"), binary));
+        FAnswers = {1}; // Don't open
+        QVERIFY(!FMain->LoadFile(binary, false));
+        QCOMPARE(FAsked.last().Title, QStringLiteral("Binary file detected"));
+        QCOMPARE(FMain->FrameCount(), 0);
+        FAnswers = {3}; // as hex, a copy (the box is checked by default)
+        TDialogService::SetResponder([this](const TTaskDialogSpec& spec) {
+            FAsked << spec;
+            return TTaskDialogResult{FAnswers.isEmpty() ? 0 : FAnswers.takeFirst(), spec.CheckBoxChecked, true};
+        });
+        QVERIFY(FMain->LoadFile(binary, false));
+        QVERIFY(Editor()->Text().startsWith(QStringLiteral("4D5A0300")));
+        QVERIFY(FMain->CurrentFrame()->Document.startsWith(QStringLiteral("Untitled")));
+        QVERIFY(Editor()->Modified());
+        FMain->CurrentFrame()->Editor()->SetModified(false);
+        Run(u"CmdClose");
+        initTestCase_Responder();
+    }
+
+    void SaveAsOntoAnotherOpenDocumentIsRefused()
+    {
+        const QString taken = FData.path() + QStringLiteral("/taken.txt");
+        QFile f(taken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(FMain->LoadFile(taken, false));
+        Run(u"CmdNewTxtFile");
+        QTest::keyClicks(Editor(), QStringLiteral("new"));
+        const QString other = FData.path() + QStringLiteral("/free.txt");
+        FFiles = {TFileDialogResult{true, {taken}, 0}, TFileDialogResult{true, {other}, 0}};
+        Run(u"CmdSaveAs");
+        QCOMPARE(FAsked.last().MainText, QStringLiteral("File loaded in Quillory"));
+        QCOMPARE(ReadAll(other), QByteArray("new"));
+        QCOMPARE(ReadAll(taken), QByteArray());
+        FMain->CloseAllDocuments(false);
+    }
+
+private:
+    void initTestCase_Responder()
+    {
+        TDialogService::SetResponder([this](const TTaskDialogSpec& spec) {
+            FAsked << spec;
+            TTaskDialogResult r;
+            r.Button = FAnswers.isEmpty() ? 0 : FAnswers.takeFirst();
+            return r;
+        });
+    }
+};
+
+QUILL_APP_TEST_MAIN(TTestDocuments)
+#include "tst_documents.moc"
