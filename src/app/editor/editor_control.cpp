@@ -1221,7 +1221,7 @@ void TEditorControl::ResolveStyles()
         DefineStyle(number, FShared->Styles.Style(number));
 }
 
-void TEditorControl::SetParagraphStyle(int paragraph, const QList<TStyleRun>& runs)
+void TEditorControl::SetParagraphStyle(int paragraph, const QList<TPaintRun>& runs)
 {
     if (paragraph < 0 || paragraph >= ParagraphCount())
         return;
@@ -1231,7 +1231,7 @@ void TEditorControl::SetParagraphStyle(int paragraph, const QList<TStyleRun>& ru
         return;
     // Resolve the layers unit by unit, then hand Scintilla one run per style.
     std::vector<TTextStyle> units(static_cast<size_t>(n));
-    for (const TStyleRun& run : runs) {
+    for (const TPaintRun& run : runs) {
         const int start = std::clamp(run.Start, 0, n), end = std::clamp(run.End, 0, n);
         for (int i = start; i < end; ++i) {
             TTextStyle& s = units[size_t(i)];

@@ -76,7 +76,7 @@ struct TEditorDisplay {
 
 // A run of styled text inside one paragraph: UTF-16 offsets, End exclusive. A colour that is not
 // valid lets the colour beneath show through; FontStyle < 0 keeps the font style beneath.
-struct TStyleRun {
+struct TPaintRun {
     int Start = 0;
     int End = 0;
     int FontStyle = -1;
@@ -272,7 +272,7 @@ public:
 
     // Styling (spans turned into styles). Runs are painted in order; later runs lie over earlier
     // ones. The paragraph's other text gets the plain style.
-    void SetParagraphStyle(int paragraph, const QList<TStyleRun>& runs);
+    void SetParagraphStyle(int paragraph, const QList<TPaintRun>& runs);
     void ClearStyles();
     const TStyleAllocator& Styles() const;
     // The style at a position (for tests and exporters).

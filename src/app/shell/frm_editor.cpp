@@ -1,6 +1,7 @@
 #include "app/shell/frm_editor.h"
 
 #include "app/editor/editor_control.h"
+#include "app/editor/frame_highlighter.h"
 #include "core/shell/indent_detection.h"
 #include "core/shell/settings_codecs.h"
 
@@ -88,6 +89,7 @@ TFrmEditor::TFrmEditor(qint64 handle, QWidget* parent) : QWidget(parent), FHandl
 
     ConnectEditor(FEditor);
     FSecond->installEventFilter(this);
+    FHighlighter = new TFrameHighlighter(FEditor);
     FNavigationHost = std::make_unique<TNavigationHost>(FEditor);
     FNavigation = std::make_unique<TNavigationHistory>(*FNavigationHost);
 
@@ -258,6 +260,7 @@ void TFrmEditor::SwapPanes()
     std::swap(FEditor, FSecond);
     ConnectEditor(FEditor);
     FSecond->installEventFilter(this);
+    FHighlighter = new TFrameHighlighter(FEditor);
     setFocusProxy(FEditor);
     FEditor->setFocus();
     Q_EMIT FrameCaretMoved(this);

@@ -17,6 +17,7 @@ class QLabel;
 class QSplitter;
 class QTimer;
 class TEditorControl;
+class TFrameHighlighter;
 
 enum TSplitMode { SmHorizontal, SmVertical };
 
@@ -34,6 +35,9 @@ public:
     TEditorControl* Editor() const { return FEditor; }
     // The other pane of the split view, nullptr while the view is not split.
     TEditorControl* SecondEditor() const { return IsInSplitMode ? FSecond : nullptr; }
+
+    // The highlighting of the document (shared by both panes).
+    TFrameHighlighter* Highlighter() const { return FHighlighter; }
 
     // Applies the editor settings: in full for a new frame, only the display for open ones.
     void Init(const TEditorOptions& options, bool onlyUpdate);
@@ -119,6 +123,7 @@ private:
     qint64 FHandle;
     TEditorControl* FEditor;
     TEditorControl* FSecond;
+    TFrameHighlighter* FHighlighter;
     QSplitter* FSplitter;
     QWidget* FWarning;
     QLabel* FWarningText;

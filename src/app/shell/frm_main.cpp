@@ -200,8 +200,14 @@ TControlState TFrmMain::ControlState() const
 
 void TFrmMain::UpdateControls()
 {
-    if (FCommands)
-        FCommands->ApplyStates(ControlState());
+    if (!FCommands)
+        return;
+    FCommands->ApplyStates(ControlState());
+    // Undo and Redo follow what the current document can do.
+    if (FCurrentFrame) {
+        FCommands->Action(u"CmdUndo")->setEnabled(FCurrentFrame->Editor()->CanUndo());
+        FCommands->Action(u"CmdRedo")->setEnabled(FCurrentFrame->Editor()->CanRedo());
+    }
 }
 
 void TFrmMain::showEvent(QShowEvent* event)

@@ -3,6 +3,7 @@
 #include "app/shell/frm_main.h"
 
 #include "app/editor/editor_control.h"
+#include "app/editor/frame_highlighter.h"
 #include "app/shell/document_area.h"
 #include "app/shell/frm_editor.h"
 #include "app/shell/main_commands.h"
@@ -318,8 +319,12 @@ bool TFrmMain::ReadFileIntoFrame(TFrmEditor* frame, const QString& fileName)
     frame->FileExisted = true;
     frame->DetectIndentation(FEditorOptions);
     if (noBreak && FEditorOptions.DisableHLLongLines && bytes.size() > FEditorOptions.DisableHLLongLinesSize) {
+        // One huge line: plain text, without highlighting.
         frame->bLongLineDetected = true;
         editor->SetLongLineMode(true);
+        frame->Highlighter()->SetEnabled(false);
+    } else {
+        frame->Highlighter()->Restart();
     }
     if (frame->PreLoadedStuff) {
         editor->SetCaret(frame->PreLoadedPos.y(), frame->PreLoadedPos.x());

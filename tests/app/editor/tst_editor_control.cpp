@@ -508,7 +508,7 @@ private Q_SLOTS:
         second->ReplaceRange(0, 0, QStringLiteral("\u05D0\u05D1"));
         QCOMPARE(main->TrackerPosition(tracker), 10);
         // Styles painted through one pane show in both.
-        main->SetParagraphStyle(1, {TStyleRun{0, 2, tfBold, QColor(Qt::red), QColor()}});
+        main->SetParagraphStyle(1, {TPaintRun{0, 2, tfBold, QColor(Qt::red), QColor()}});
         QCOMPARE(second->StyleAt(main->ParagraphStart(1)).Foreground, QColor(Qt::red));
         second->ShareDocumentWith(nullptr);
         QCOMPARE(second->Text(), QString());
@@ -542,7 +542,7 @@ private Q_SLOTS:
         auto e = ShownEditor(QStringLiteral("x\r\nab\U0001F600cd"));
         const QColor red(Qt::red), yellow(Qt::yellow);
         // A background block with a bold red keyword inside it.
-        e->SetParagraphStyle(1, {TStyleRun{0, 6, -1, QColor(), yellow}, TStyleRun{1, 4, tfBold, red, QColor()}});
+        e->SetParagraphStyle(1, {TPaintRun{0, 6, -1, QColor(), yellow}, TPaintRun{1, 4, tfBold, red, QColor()}});
         const int start = e->ParagraphStart(1);
         QCOMPARE(e->StyleAt(start), (TTextStyle{0, QColor(), yellow}));
         QCOMPARE(e->StyleAt(start + 1), (TTextStyle{tfBold, red, yellow}));
@@ -551,7 +551,7 @@ private Q_SLOTS:
         QCOMPARE(e->StyleAt(0), TTextStyle());
         QCOMPARE(e->Styles().UsedNumbers().size(), size_t(2));
         // Repainting reuses the numbers.
-        e->SetParagraphStyle(1, {TStyleRun{0, 6, tfBold, red, yellow}});
+        e->SetParagraphStyle(1, {TPaintRun{0, 6, tfBold, red, yellow}});
         QCOMPARE(e->Styles().UsedNumbers().size(), size_t(2));
     }
 
@@ -562,9 +562,9 @@ private Q_SLOTS:
         for (int i = 0; i < 3000; ++i)
             text += QStringLiteral("ab ");
         auto e = ShownEditor(text);
-        QList<TStyleRun> runs;
+        QList<TPaintRun> runs;
         for (int i = 0; i < 3000; ++i)
-            runs.append(TStyleRun{3 * i, 3 * i + 2, i % 3, QColor::fromRgb(i * 5 % 256, i * 7 % 256, i % 256), QColor()});
+            runs.append(TPaintRun{3 * i, 3 * i + 2, i % 3, QColor::fromRgb(i * 5 % 256, i * 7 % 256, i % 256), QColor()});
         e->SetParagraphStyle(0, runs);
         QVERIFY(e->Styles().IsFull());
         for (int number : e->Styles().UsedNumbers()) {

@@ -1,0 +1,47 @@
+// Colours one editor control's document by a highlighter chain: keeps the span store in step
+// with edits and paints its results as styles and fold levels.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+class TEditorControl;
+class THighlighterChain;
+class TSpanStore;
+
+// Edits rescan only until the highlighting state settles; the whole document is formatted in
+// slices from the event loop with a progress percentage, so typing never waits for it.
+class TFrameHighlighter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TFrameHighlighter(TEditorControl* editor);
+    ~TFrameHighlighter() override;
+
+    THighlighterChain& Chain() { return *FChain; }
+    // Starts over after the chain's configuration or the whole text changed.
+    void Restart();
+    // Formats and paints everything now (tests, export).
+    void FormatAll();
+    bool IsComplete() const;
+    void SetEnabled(bool on);
+
+    // Paragraphs formatted per slice of the background formatting.
+    static constexpr int SliceParagraphs = 4000;
+
+private:
+    void BeforeChange(int position, int removedLength);
+    void Changed(int position, int removedLength, int insertedLength);
+    void PaintRange(int first, int count);
+    void FormatSlice();
+
+    TEditorControl* FEditor;
+    std::unique_ptr<THighlighterChain> FChain;
+    std::unique_ptr<TSpanStore> FStore;
+    QTimer FSlices;
+    int FRemovedParagraphs = 0;
+    int FPaintedUpTo = 0;
+    bool FEnabled = true;
+};
