@@ -309,10 +309,24 @@ void TFrmMain::ExecuteCommandLineOp(const TCmdLineOp& op)
 
 void TFrmMain::FilesDropped(const QStringList& files)
 {
-    for (qsizetype i = 0; i < files.size(); ++i)
+    const bool progress = files.size() >= 2;
+    if (progress)
+        FStatus->ShowProgressPanel(true, QStringLiteral("Please wait while Quillory opens the selected files"), false,
+                                   int(files.size()));
+    for (qsizetype i = 0; i < files.size(); ++i) {
         LoadFile(files.at(i), i + 1 < files.size());
+        if (progress)
+            FStatus->UpdateProgressPanel(int(i + 1));
+    }
+    if (progress)
+        FStatus->ShowProgressPanel(false);
     QApplication::setActiveWindow(this);
     raise();
+    if (DocumentCount() > 0) {
+        UpdateControls();
+        if (FCurrentFrame)
+            UpdateTabActiveStatus(FCurrentFrame, false);
+    }
 }
 
 void TFrmMain::dragEnterEvent(QDragEnterEvent* event)

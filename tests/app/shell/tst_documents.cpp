@@ -276,6 +276,34 @@ private Q_SLOTS:
         initTestCase_Responder();
     }
 
+    void DroppedFilesLoadWhenFirstShown()
+    {
+        QStringList files;
+        for (int i = 0; i < 3; ++i) {
+            files << FData.path() + QStringLiteral("/drop%1.txt").arg(i);
+            QFile f(files.last());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("text ") + QByteArray::number(i));
+        }
+        FMain->FilesDropped(files);
+        QCOMPARE(FMain->FrameCount(), 3);
+        QCOMPARE(FMain->CurrentFrame()->Document, files.at(2));
+        QCOMPARE(Editor()->Text(), QStringLiteral("text 2"));
+        TFrmEditor* first = FMain->FrameAt(0);
+        TFrmEditor* second = FMain->FrameAt(1);
+        if (!FMain->AppOptions().LoadOnDemand)
+            QSKIP("documents load at once with this setting");
+        QVERIFY(!first->LoadedText);
+        QVERIFY(FMain->ActivateFrame(first));
+        QCOMPARE(first->Editor()->Text(), QStringLiteral("text 0"));
+        // A pending document whose file went away closes with a message when it is shown.
+        QVERIFY(QFile::remove(files.at(1)));
+        QVERIFY(!FMain->ActivateFrame(second));
+        QCOMPARE(FAsked.last().MainText, QStringLiteral("This file has been deleted or moved"));
+        QCOMPARE(FMain->FrameCount(), 2);
+        FMain->CloseAllDocuments(false);
+    }
+
     void SaveAsOntoAnotherOpenDocumentIsRefused()
     {
         const QString taken = FData.path() + QStringLiteral("/taken.txt");
