@@ -1,5 +1,6 @@
 #include "app/shell/frm_editor.h"
 
+#include "app/editor/character_ruler.h"
 #include "app/editor/editor_control.h"
 #include "app/editor/frame_highlighter.h"
 #include "core/shell/indent_detection.h"
@@ -84,6 +85,9 @@ TFrmEditor::TFrmEditor(qint64 handle, QWidget* parent) : QWidget(parent), FHandl
     FSecond->hide();
     FSplitter->addWidget(FEditor);
     FSplitter->addWidget(FSecond);
+    FRuler = new TCharacterRuler(FEditor, this);
+    FRuler->hide();
+    layout->addWidget(FRuler);
     layout->addWidget(FSplitter, 1);
     FSplitter->handle(1)->installEventFilter(this);
 
@@ -169,6 +173,7 @@ void TFrmEditor::Init(const TEditorOptions& o, bool onlyUpdate)
     d.TabWidth = o.TabStops > 0 ? o.TabStops : 4;
     d.IndentWithSpaces = InternalUseSpacesInsteadOfTabs;
     FEditor->SetDisplay(d);
+    FRuler->setVisible(o.Ruler);
     FEditor->SetTrackChanges(o.TrackChanges);
     FEditor->SetDelimiters(o.Delimiters);
     FScrollTimer->setInterval(std::max(1, FScrollTimer->interval()));

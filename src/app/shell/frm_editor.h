@@ -18,6 +18,7 @@ class QSplitter;
 class QTimer;
 class TEditorControl;
 class TFrameHighlighter;
+class TCharacterRuler;
 
 enum TSplitMode { SmHorizontal, SmVertical };
 
@@ -59,6 +60,8 @@ public:
     void ShowWarning(const QString& richText);
     void HideWarning();
     bool WarningVisible() const;
+
+    TCharacterRuler* Ruler() const { return FRuler; }
 
     // Auto scroll: the first visible line moves down one line per tick.
     void SetAutoScroll(bool on);
@@ -124,6 +127,7 @@ private:
     TEditorControl* FEditor;
     TEditorControl* FSecond;
     TFrameHighlighter* FHighlighter;
+    TCharacterRuler* FRuler;
     QSplitter* FSplitter;
     QWidget* FWarning;
     QLabel* FWarningText;

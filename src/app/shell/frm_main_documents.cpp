@@ -140,8 +140,12 @@ void TFrmMain::ConnectFrame(TFrmEditor* frame)
         }
     });
     connect(frame, &TFrmEditor::FrameProgress, this, [this](TFrmEditor* f, int percent) {
-        if (f == FCurrentFrame)
+        if (f != FCurrentFrame)
+            return;
+        if (percent < 100)
             SetStatusText(QStringLiteral(" Analyzing text... %1%").arg(percent));
+        else
+            FrameCaretMoved(f); // the selection text takes the general area back
     });
 }
 
