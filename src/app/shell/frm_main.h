@@ -5,6 +5,7 @@
 #include "core/shell/command_line.h"
 #include "core/shell/data_folders.h"
 #include "core/shell/settings.h"
+#include "core/shell/text_file.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -92,6 +93,9 @@ public:
     bool SaveFrameFile(TFrmEditor* frame, const QString& fileName, bool asCopy);
     // Reads a file into a frame; false (with a message shown) when it could not be read.
     bool ReadFileIntoFrame(TFrmEditor* frame, const QString& fileName);
+    // The encoding and line-break commands, with their questions; false when the user declined.
+    bool SetFrameEncoding(TFrmEditor* frame, TVMEncoding encoding);
+    void SetFrameLineBreak(TFrmEditor* frame, TVMLineBreak lineBreak);
     // The caption of a frame's tab and its hint.
     QString TabCaption(const TFrmEditor* frame) const;
 

@@ -733,6 +733,22 @@ void TFrmMain::RegisterDocumentCommands()
         if (FCurrentFrame && FCurrentFrame->LastEditPos >= 0)
             FCurrentFrame->NavigateTo(FCurrentFrame->LastEditPos);
     });
+    const struct
+    {
+        const char* Name;
+        TVMEncoding Encoding;
+    } encodings[] = {{"CmdAnsi", enAnsi}, {"CmdUnicode", enUnicode}, {"CmdUTF8", enUtf8},
+                     {"CmdUtf8NoSig", enUtf8NoSig}, {"CmdBigIndian", enBigEndian}};
+    for (const auto& e : encodings)
+        FCommands->SetHandler(e.Name, [this, encoding = e.Encoding] { SetFrameEncoding(FCurrentFrame, encoding); });
+    const struct
+    {
+        const char* Name;
+        TVMLineBreak LineBreak;
+    } breaks[] = {{"CmdDOS", LbDOS}, {"CmdUnix", LbUnix}, {"CmdMac", LbMac}};
+    for (const auto& b : breaks)
+        FCommands->SetHandler(b.Name, [this, lineBreak = b.LineBreak] { SetFrameLineBreak(FCurrentFrame, lineBreak); });
+
     for (const char16_t* name : {u"CmdNavBackList", u"CmdNavForwardList"})
         if (QMenu* list = FCommands->Menu(QStringView(name)))
             connect(list, &QMenu::aboutToShow, this, &TFrmMain::RefreshNavigationMenus);
@@ -776,4 +792,65 @@ void TFrmMain::CmdOpenExecute()
     if (!chosen.Accepted)
         return;
     FilesDropped(chosen.Files);
+}
+
+bool TFrmMain::SetFrameEncoding(TFrmEditor* frame, TVMEncoding encoding)
+{
+    if (!frame)
+        return false;
+    if (encoding == enAnsi && frame->Encoding != enAnsi && !FitsAnsi(frame->Editor()->Text())) {
+        TTaskDialogSpec spec;
+        spec.Title = QStringLiteral("Encoding");
+        spec.Icon = tiWarning;
+        spec.MainText = QStringLiteral("are you sure you want to set the file encoding to Ansi?");
+        spec.Content = QStringLiteral("Setting a double byte encoded file to Ansi could result in loss of information");
+        spec.Buttons = {{sqSave, QStringLiteral("&Set to Ansi"), {}}, {sqCancel, QStringLiteral("&Cancel"), {}}};
+        spec.CancelButton = sqCancel;
+        spec.CheckBoxText = QStringLiteral("Don't show this message again (Always set to ansi)");
+        spec.DontShowKey = QStringLiteral("ConfirmAnsiEnconding");
+        if (TDialogService::Ask(spec, this).Button != sqSave) {
+            RefreshDocumentPanels(frame);
+            return false;
+        }
+    }
+    if (encoding == enUtf8NoSig && !FAppOptions.DetectUtf8NoSig) {
+        enum { uoTurnOn = 1, uoDontTurnOn, uoCancel };
+        TTaskDialogSpec spec;
+        spec.Icon = tiQuestion;
+        spec.MainText = QStringLiteral("The option to automatically detect UTF-8 documents is turned off");
+        spec.Content = QStringLiteral("You have set the encoding of the current document to UTF-8 without signature, "
+                                      "however the option to automatically detect this type of enconding is turned off.")
+                       + QStringLiteral("\r\n\r\n")
+                       + QStringLiteral("If you are working with UTF-8 without signature documents it's strongly "
+                                        "recommended that you turn this option on.");
+        spec.Buttons = {{uoTurnOn, QStringLiteral("&Turn On"), {}},
+                        {uoDontTurnOn, QStringLiteral("&Don't turn On"), {}},
+                        {uoCancel, QStringLiteral("&Cancel"), {}}};
+        spec.CancelButton = uoCancel;
+        const int answer = TDialogService::Ask(spec, this).Button;
+        if (answer == uoCancel) {
+            RefreshDocumentPanels(frame);
+            return false;
+        }
+        if (answer == uoTurnOn)
+            FAppOptions.DetectUtf8NoSig = true;
+    }
+    frame->Encoding = encoding;
+    frame->Editor()->SetModified(true);
+    RefreshDocumentPanels(frame);
+    FrameChanged(frame);
+    UpdateControls();
+    return true;
+}
+
+void TFrmMain::SetFrameLineBreak(TFrmEditor* frame, TVMLineBreak lineBreak)
+{
+    if (!frame)
+        return;
+    // The text stays as it is; the style applies when the document is written.
+    frame->Editor()->SetLineBreak(lineBreak, false);
+    frame->Editor()->SetModified(true);
+    RefreshDocumentPanels(frame);
+    FrameChanged(frame);
+    UpdateControls();
 }

@@ -220,6 +220,33 @@ private Q_SLOTS:
         Run(u"CmdClose");
     }
 
+    void EncodingAndLineBreakCommandsApplyOnSave()
+    {
+        const QString path = FData.path() + QStringLiteral("/lines.txt");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("a\r\nb\r\n");
+        f.close();
+        QVERIFY(FMain->LoadFile(path, false));
+        Run(u"CmdUnicode");
+        QVERIFY(Editor()->Modified());
+        QCOMPARE(FMain->Status()->PanelText(spEncoding), QStringLiteral("Unicode"));
+        Run(u"CmdUnix");
+        QCOMPARE(FMain->Status()->PanelText(spLineBreak), QStringLiteral("Unix (LF)"));
+        Run(u"CmdSave");
+        QCOMPARE(ReadAll(path), QByteArray("\xFF\xFE" "a\0\n\0b\0\n\0", 10));
+        // Back to ANSI with a character it cannot hold asks first; Cancel keeps Unicode.
+        Editor()->SetCaretPosition(0);
+        Editor()->InsertAtCaret(QStringLiteral("\u4E16"));
+        FAnswers = {2};
+        Run(u"CmdAnsi");
+        QCOMPARE(FAsked.last().MainText, QStringLiteral("are you sure you want to set the file encoding to Ansi?"));
+        QCOMPARE(FMain->CurrentFrame()->Encoding, enUnicode);
+        QVERIFY(FMain->Commands()->Action(u"CmdUnicode")->isChecked());
+        Editor()->SetModified(false);
+        Run(u"CmdClose");
+    }
+
     void InvalidUtf8ComesBackAsUtf8WithSignature()
     {
         const QString path = FData.path() + QStringLiteral("/bad.txt");
