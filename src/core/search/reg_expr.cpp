@@ -177,7 +177,7 @@ TReplaceTemplate::TReplaceTemplate(QStringView text, QStringView lineBreak)
     QString literal;
     auto flush = [&] {
         if (!literal.isEmpty())
-            FParts.push_back({std::exchange(literal, QString()), -1});
+            FParts.push_back({std::exchange(literal, QString()), -1, {}});
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -190,7 +190,7 @@ TReplaceTemplate::TReplaceTemplate(QStringView text, QStringView lineBreak)
             ++i;
         } else if (c == u'$' && next.isDigit() && next.unicode() < 128) {
             flush();
-            FParts.push_back({QString(), next.unicode() - '0'});
+            FParts.push_back({QString(), next.unicode() - '0', {}});
             ++i;
         } else if (c == u'$' && next == u'{') {
             qsizetype j = i + 2;
@@ -199,7 +199,7 @@ TReplaceTemplate::TReplaceTemplate(QStringView text, QStringView lineBreak)
                 group = group * 10 + (text[j++].unicode() - '0');
             if (j < text.size() && text[j] == u'}' && j > i + 2) {
                 flush();
-                FParts.push_back({QString(), group});
+                FParts.push_back({QString(), group, {}});
                 i = j;
             } else {
                 literal += c;
@@ -209,6 +209,21 @@ TReplaceTemplate::TReplaceTemplate(QStringView text, QStringView lineBreak)
         }
     }
     flush();
+    for (TPart& part : FParts)
+        part.Utf8 = part.Text.toUtf8();
+}
+
+void TReplaceTemplate::AppendUtf8To(QByteArray& out, const char* subject, const TRegExprMatch& match) const
+{
+    for (const TPart& part : FParts) {
+        if (part.Group < 0) {
+            out += part.Utf8;
+        } else if (size_t(part.Group) < match.Groups.size()) {
+            const auto& g = match.Groups[size_t(part.Group)];
+            if (g.Start >= 0)
+                out.append(subject + g.Start, g.End - g.Start);
+        }
+    }
 }
 
 void TReplaceTemplate::AppendTo(QString& out, QStringView subject, const TRegExprMatch& match) const

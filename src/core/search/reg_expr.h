@@ -5,6 +5,7 @@
 
 #include "core/search/reg_expr_error.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -95,6 +96,37 @@ private:
     void* FJitStack = nullptr;  // pcre2_jit_stack_16
 };
 
+// The same engine over UTF-8 bytes, for whole buffers and files that are searched without
+// decoding them. Offsets are bytes; invalid UTF-8 is matched as the UTF-16 one matches unpaired
+// surrogates.
+class TRegExprUtf8
+{
+public:
+    TRegExprUtf8();
+    ~TRegExprUtf8();
+    TRegExprUtf8(const TRegExprUtf8&) = delete;
+    TRegExprUtf8& operator=(const TRegExprUtf8&) = delete;
+
+    bool Compile(const QString& pattern, const TRegExprOptions& options = {});
+    // Compiles text to be found as it is (no pattern syntax).
+    bool CompileLiteral(const QString& text, bool matchCase);
+    bool IsValid() const { return FCode != nullptr; }
+    const TRegExprError& Error() const { return FError; }
+    int GroupCount() const { return FGroupCount; }
+    TRegExprStatus Exec(const char* subject, qsizetype length, qsizetype start, unsigned flags, TRegExprMatch& match);
+
+private:
+    bool Finish(void* code, int errorCode, size_t errorOffset);
+    void Free();
+
+    TRegExprError FError;
+    int FGroupCount = 0;
+    void* FCode = nullptr;
+    void* FMatchData = nullptr;
+    void* FContext = nullptr;
+    void* FJitStack = nullptr;
+};
+
 // A replacement text with "$0" (the whole match) to "$9" (groups), "${nn}" for higher groups,
 // "\n" (either case) for a line break, "\\" for a backslash and "\$" for a dollar sign; every other
 // character is taken as it is. A group that did not take part, or that the expression does not
@@ -107,6 +139,8 @@ public:
     // Appends the expansion for match (whose offsets refer to subject) to out.
     void AppendTo(QString& out, QStringView subject, const TRegExprMatch& match) const;
     QString Expand(QStringView subject, const TRegExprMatch& match) const;
+    // The same over a UTF-8 subject (match offsets in bytes).
+    void AppendUtf8To(QByteArray& out, const char* subject, const TRegExprMatch& match) const;
     // True when the template refers to no group: its expansion is the same for every match.
     bool IsConstant() const;
 
@@ -114,6 +148,7 @@ private:
     struct TPart {
         QString Text; // literal text, or empty for a group
         int Group = -1;
+        QByteArray Utf8; // Text in UTF-8
     };
     std::vector<TPart> FParts;
 };

@@ -1,6 +1,7 @@
 #include "quill_test.h"
 #include "core/search/doc_searcher.h"
 #include "core/search/text_buffer_source.h"
+#include "core/search/utf8_replace.h"
 
 #include <QRegularExpression>
 
@@ -260,12 +261,16 @@ private Q_SLOTS:
         for (const auto& [name, buffer] : {std::pair{"CR LF", text}, std::pair{"LF", lf}, std::pair{"CR", cr}, std::pair{"mixed", mixed}}) {
             QTest::addRow("plain text, %s", name) << buffer << "foo" << "";
             QTest::addRow("plain text with case, %s", name) << buffer << "Foo" << "case";
+            QTest::addRow("plain text outside ASCII in any case, %s", name) << buffer << QString::fromUtf8("FÖÖ") << "";
             QTest::addRow("whole words, %s", name) << buffer << "foo" << "word";
             QTest::addRow("an expression with groups, %s", name) << buffer << "(f)(o+)" << "re greedy";
             QTest::addRow("digits, %s", name) << buffer << "\\d+" << "re greedy";
             QTest::addRow("letters outside ASCII, %s", name) << buffer << "\\w*ö\\w*" << "re greedy";
             QTest::addRow("line ends, %s", name) << buffer << "\\w$" << "re";
             QTest::addRow("line starts, %s", name) << buffer << "^\\S" << "re";
+            QTest::addRow("a word at a line start by lookbehind, %s", name) << buffer << "(?<![^\\n])\\w+" << "re greedy";
+            QTest::addRow("a word not followed by a line end, %s", name) << buffer << "\\w+(?!$)" << "re greedy";
+            QTest::addRow("a letter that is not lower case, %s", name) << buffer << "[[:upper:]]" << "re case";
         }
     }
     void EveryPathGivesTheSameHits()
@@ -322,6 +327,20 @@ private Q_SLOTS:
         up.Forward = false;
         if (!o.RegEx) // backward, an expression may match differently from a cut window
             QCOMPARE(Stepped(whole, find, up), expected);
+
+        // Replace All over the decoded text and over its UTF-8 bytes.
+        const QString replace = o.RegEx ? QStringLiteral("<$0|$2>\\n") : QStringLiteral("<$0>");
+        QString replaced = buffer;
+        QCOMPARE(ReplaceAllInText(replaced, find, replace, o, u"\n").Count, expected.size());
+        QByteArray bytes;
+        QCOMPARE(ReplaceAllInUtf8(buffer.toUtf8(), bytes, find, replace, o, u"\n").Count, expected.size());
+        QCOMPARE(QString::fromUtf8(bytes), replaced);
+        // Once more with LF breaks only, where the bytes are matched in place.
+        QString lf = lines.join(u'\n');
+        const QByteArray lfBytes = lf.toUtf8();
+        QCOMPARE(ReplaceAllInText(lf, find, replace, o, u"\n").Count, expected.size());
+        QCOMPARE(ReplaceAllInUtf8(lfBytes, bytes, find, replace, o, u"\n").Count, expected.size());
+        QCOMPARE(QString::fromUtf8(bytes), lf);
     }
 
     // The editor's loop for Replace: the first call finds, the next replaces and finds again.
@@ -387,6 +406,11 @@ private Q_SLOTS:
         QVERIFY(rr.Error.IsError());
         QCOMPARE(rr.Count, 0);
         QCOMPARE(text, before);
+        QByteArray out;
+        const TReplaceResult r8 = ReplaceAllInUtf8(text.toUtf8(), out, QStringLiteral("(a+)+$"), QStringLiteral("x"), o);
+        QVERIFY(r8.Error.IsError());
+        QCOMPARE(r8.ErrorPos.Paragraph, 1);
+        QVERIFY(out.isEmpty());
     }
 
     void HugeInputs()
@@ -411,6 +435,9 @@ private Q_SLOTS:
         for (int i = 0; i < 1'000'000; ++i)
             many += (i % 7 == 0) ? QStringLiteral("a NEEDLE b\n") : QStringLiteral("plain text\n");
         const int expected = int(many.count(QStringLiteral("NEEDLE")));
+        QByteArray out;
+        QCOMPARE(ReplaceAllInUtf8(many.toUtf8(), out, QStringLiteral("needle"), QStringLiteral("pin"), {}).Count, expected);
+        QCOMPARE(int(out.count("pin")), expected);
         QString copy = many;
         QCOMPARE(ReplaceAllInText(copy, QStringLiteral("needle"), QStringLiteral("pin"), {}).Count, expected);
         QCOMPARE(copy.count(QStringLiteral("pin")), expected);
@@ -431,6 +458,17 @@ private Q_SLOTS:
         QCOMPARE(int(text.count(QStringLiteral("bar"))), r.Count);
         QCOMPARE(int(text.count(QStringLiteral("foo"))), 50000 - r.Count);
         QVERIFY(text.startsWith(QStringLiteral("bar\n")));
+
+        const QByteArray bytes = QByteArray("foo\n").repeated(500000);
+        QByteArray out;
+        calls = 0;
+        const TReplaceResult r8 = ReplaceAllInUtf8(bytes, out, QStringLiteral("foo"), QStringLiteral("bar"), {}, u"\n",
+                                                   [&](int, int) { return ++calls < 2; });
+        QVERIFY(r8.Cancelled);
+        QVERIFY(r8.Count > 0 && r8.Count < 500000);
+        QCOMPARE(out.size(), bytes.size());
+        QCOMPARE(int(out.count("bar")), r8.Count);
+        QVERIFY(out.startsWith("bar\n"));
     }
 
     void Messages()
