@@ -312,6 +312,7 @@ TReplaceResult TDocSearcher::FindAll(const TSearchRange& range, ISearchReceiver&
         found.Replacement = constantText;
     TLineHit hit;
     int sinceProgress = 0;
+    bool scan = FBuffer && (!FOptions.RegEx || (FBuffer->OnlyLf() && !TRegExpr::DependsOnSubjectEdges(FFindText)));
     for (int p = from.Paragraph; p <= to.Paragraph; ++p) {
         if (++sinceProgress >= ProgressParagraphs) {
             sinceProgress = 0;
@@ -320,8 +321,27 @@ TReplaceResult TDocSearcher::FindAll(const TSearchRange& range, ISearchReceiver&
                 return result;
             }
         }
+        int at = p == from.Paragraph ? from.Column : 0;
+        if (scan) {
+            // One scan of the whole buffer finds the next line worth matching.
+            const qsizetype offset = FBuffer->ParagraphStart(p) + at;
+            const qsizetype next = NextCandidate(offset);
+            if (next == -2) {
+                scan = false; // the scan hit a limit: go on line by line
+            } else if (next < 0) {
+                break;
+            } else {
+                const int q = FBuffer->ParagraphAt(next);
+                if (q > to.Paragraph)
+                    break;
+                if (q > p) {
+                    p = q;
+                    at = 0;
+                }
+            }
+        }
         const int end = WindowEnd(p, to);
-        for (int at = p == from.Paragraph ? from.Column : 0; at <= end;) {
+        for (; at <= end;) {
             const TLineStatus status = FindInLine(p, at, end, false, hit);
             if (status == lsError) {
                 result.Error = FError;
@@ -346,6 +366,22 @@ TReplaceResult TDocSearcher::FindAll(const TSearchRange& range, ISearchReceiver&
         }
     }
     return result;
+}
+
+qsizetype TDocSearcher::NextCandidate(qsizetype offset)
+{
+    const QString& text = FBuffer->Text();
+    if (!FOptions.RegEx)
+        return text.indexOf(FFindText, offset, FOptions.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    switch (FRegExpr.Exec(text, offset, mfNotEmpty, FMatch)) {
+    case rsMatch:
+        return FMatch.Start();
+    case rsNoMatch:
+        return -1;
+    case rsError:
+        break;
+    }
+    return -2;
 }
 
 TReplaceResult TDocSearcher::ReplaceAll(const TSearchPos& caret, ISearchReceiver& receiver)

@@ -145,6 +145,9 @@ private:
     TSearchPos Clamp(TSearchPos pos) const;
     bool IsWholeWord(QStringView line, int start, int end) const;
     TFindResult Failed(int paragraph, int column);
+    // Offset of the next place in the whole buffer where a hit may start: -1 none, -2 the
+    // expression hit a limit there.
+    qsizetype NextCandidate(qsizetype offset);
 
     const IParagraphSource& FSource;
     const TTextBufferSource* FBuffer; // lends paragraphs with their LF in place

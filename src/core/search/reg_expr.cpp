@@ -165,6 +165,14 @@ TRegExprStatus TRegExpr::Exec(QStringView subject, qsizetype start, unsigned fla
     return rsMatch;
 }
 
+bool TRegExpr::DependsOnSubjectEdges(const QString& pattern)
+{
+    for (const char* construct : {"\\A", "\\z", "\\Z", "\\G", "(?!", "(?<!", "(*"})
+        if (pattern.contains(QLatin1String(construct)))
+            return true;
+    return false;
+}
+
 TRegExprError TRegExpr::Check(const QString& pattern, const TRegExprOptions& options)
 {
     TRegExpr re;

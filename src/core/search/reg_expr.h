@@ -80,6 +80,10 @@ public:
     // Subjects may hold unpaired surrogates; they match only "." and negated classes.
     TRegExprStatus Exec(QStringView subject, qsizetype start, unsigned flags, TRegExprMatch& match);
 
+    // Whether the pattern holds a construct whose meaning depends on where the subject begins or
+    // ends (\A, \z, \Z, \G, negative lookaround, verbs). Without one, a match inside a line is
+    // also a match at the same place in a whole buffer that holds the line.
+    static bool DependsOnSubjectEdges(const QString& pattern);
     // The compile error of pattern under options, or an empty error.
     static TRegExprError Check(const QString& pattern, const TRegExprOptions& options = {});
 

@@ -1,5 +1,7 @@
 #include "core/search/text_buffer_source.h"
 
+#include <algorithm>
+
 TTextBufferSource::TTextBufferSource(const QString& text) : FText(text)
 {
     const char16_t* data = reinterpret_cast<const char16_t*>(text.utf16());
@@ -11,6 +13,8 @@ TTextBufferSource::TTextBufferSource(const QString& text) : FText(text)
             continue;
         FStarts.push_back(start);
         FLengths.push_back(i - start);
+        if (c == u'\r')
+            FOnlyLf = false;
         if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
             ++i;
         start = i + 1;
@@ -30,4 +34,9 @@ QStringView TTextBufferSource::ParagraphWithLf(int index) const
     if (end < FText.size() && FText[end] == u'\n')
         return QStringView(FText).mid(FStarts[size_t(index)], FLengths[size_t(index)] + 1);
     return {};
+}
+
+int TTextBufferSource::ParagraphAt(qsizetype offset) const
+{
+    return int(std::upper_bound(FStarts.begin(), FStarts.end(), offset) - FStarts.begin()) - 1;
 }

@@ -21,10 +21,15 @@ public:
     QStringView ParagraphWithLf(int index) const;
     // Offset in the text of a paragraph's first character.
     qsizetype ParagraphStart(int index) const { return FStarts[size_t(index)]; }
+    // The paragraph that holds the character at offset (a line break belongs to its paragraph).
+    int ParagraphAt(qsizetype offset) const;
+    // Every line break is a single LF.
+    bool OnlyLf() const { return FOnlyLf; }
     const QString& Text() const { return FText; }
 
 private:
     const QString& FText;
     std::vector<qsizetype> FStarts;
     std::vector<qsizetype> FLengths;
+    bool FOnlyLf = true;
 };

@@ -4,17 +4,6 @@
 
 namespace {
 
-// Constructs whose meaning depends on where the subject ends or begins. With none of them, a
-// match inside a line is also a match in the whole buffer at the same place, so one scan of the
-// whole buffer can find the lines worth matching; otherwise every line is matched on its own.
-bool NeedsLineByLine(const QString& pattern)
-{
-    for (const char* construct : {"\\A", "\\z", "\\Z", "\\G", "(?!", "(?<!", "(*"})
-        if (pattern.contains(QLatin1String(construct)))
-            return true;
-    return false;
-}
-
 constexpr qsizetype ProgressBytes = 1 << 20;
 
 class TUtf8Replacer
@@ -173,5 +162,5 @@ TReplaceResult ReplaceAllInUtf8(QByteArrayView text, QByteArray& out, const QStr
     }
     out.reserve(text.size() + text.size() / 8);
     TUtf8Replacer replacer(text, out, re, tmpl, progress);
-    return replacer.Run(options.RegEx && NeedsLineByLine(findText));
+    return replacer.Run(options.RegEx && TRegExpr::DependsOnSubjectEdges(findText));
 }
