@@ -80,6 +80,24 @@ public:
     // Subjects may hold unpaired surrogates; they match only "." and negated classes.
     TRegExprStatus Exec(QStringView subject, qsizetype start, unsigned flags, TRegExprMatch& match);
 
+    // Calls found(match) for every non-empty match of subject, left to right, until found returns
+    // false. Returns rsError when the engine stopped at a limit (Error() says where), else rsMatch
+    // or rsNoMatch as anything was found.
+    template <class F>
+    TRegExprStatus ForEachMatch(QStringView subject, F&& found)
+    {
+        TRegExprMatch match;
+        TRegExprStatus result = rsNoMatch;
+        for (qsizetype at = 0;;) {
+            const TRegExprStatus status = Exec(subject, at, mfNotEmpty, match);
+            if (status != rsMatch)
+                return status == rsError ? rsError : result;
+            result = rsMatch;
+            if (!found(static_cast<const TRegExprMatch&>(match)))
+                return result;
+            at = match.End();
+        }
+    }
     // Whether the pattern holds a construct whose meaning depends on where the subject begins or
     // ends (\A, \z, \Z, \G, negative lookaround, verbs). Without one, a match inside a line is
     // also a match at the same place in a whole buffer that holds the line.

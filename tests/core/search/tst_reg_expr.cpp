@@ -69,6 +69,21 @@ private Q_SLOTS:
         QCOMPARE(re.Exec(u"ab", 0, mfNotEmpty | mfNotEol, m), rsNoMatch);
     }
 
+    void ForEachMatchVisitsEveryNonEmptyMatch()
+    {
+        TRegExprOptions options;
+        options.Greedy = true;
+        TRegExpr re;
+        QVERIFY(re.Compile(QStringLiteral("\\d*"), options));
+        QStringList found;
+        QCOMPARE(re.ForEachMatch(u"a1b22c", [&](const TRegExprMatch& m) {
+            found << QString::number(m.Start()) + u'-' + QString::number(m.End());
+            return true;
+        }), rsMatch);
+        QCOMPARE(found, (QStringList{"1-2", "3-5"}));
+        QCOMPARE(re.ForEachMatch(u"abc", [](const TRegExprMatch&) { return true; }), rsNoMatch);
+    }
+
     void CompileErrors_data()
     {
         QTest::addColumn<QString>("pattern");
