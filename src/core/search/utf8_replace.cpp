@@ -1,0 +1,166 @@
+#include "core/search/utf8_replace.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr qsizetype ProgressBytes = 1 << 20;
+
+class TUtf8Replacer
+{
+public:
+    TUtf8Replacer(QByteArrayView text, QByteArray& out, TRegExprUtf8& re, const TReplaceTemplate& tmpl,
+                  const std::function<bool(int, int)>& progress)
+        : FData(text.data()), FSize(text.size()), FOut(out), FRe(re), FTemplate(tmpl), FProgress(progress)
+    {
+    }
+
+    TReplaceResult Run(bool lineByLine)
+    {
+        qsizetype pos = 0;
+        qsizetype nextProgress = ProgressBytes;
+        while (pos <= FSize && !FStopped) {
+            if (pos >= nextProgress) {
+                nextProgress = pos + ProgressBytes;
+                if (!Progress(pos))
+                    break;
+            }
+            qsizetype lineStart = pos;
+            if (!lineByLine) {
+                const TRegExprStatus status = FRe.Exec(FData, FSize, pos, mfNotEmpty, FMatch);
+                // The whole buffer gives backtracking more room than one line does: go on line by
+                // line, which either succeeds or names the line that fails.
+                if (status == rsError) {
+                    lineByLine = true;
+                    continue;
+                }
+                if (status == rsNoMatch)
+                    break;
+                // The line of the candidate: pos is always a line start.
+                lineStart = pos;
+                for (qsizetype i = FMatch.Start(); i > pos; --i)
+                    if (FData[i - 1] == '\n') {
+                        lineStart = i;
+                        break;
+                    }
+            }
+            const char* lf = static_cast<const char*>(std::memchr(FData + lineStart, '\n', size_t(FSize - lineStart)));
+            const qsizetype lineEnd = lf ? lf - FData + 1 : FSize; // past the LF
+            if (!MatchLine(lineStart, lineEnd))
+                return Failed(lineStart);
+            if (!lf)
+                break;
+            pos = lineEnd;
+        }
+        Finish();
+        return FResult;
+    }
+
+private:
+    bool Progress(qsizetype pos)
+    {
+        if (FProgress && !FProgress(int(pos * 100 / std::max<qsizetype>(FSize, 1)), 100)) {
+            FResult.Cancelled = true;
+            FStopped = true;
+        }
+        return !FStopped;
+    }
+
+    // Every hit of one line, the line seen with its LF as a paragraph with its break.
+    bool MatchLine(qsizetype start, qsizetype end)
+    {
+        const char* line = FData + start;
+        for (qsizetype at = 0; at < end - start;) {
+            const TRegExprStatus status = FRe.Exec(line, end - start, at, mfNotEmpty, FMatch);
+            if (status == rsError)
+                return false;
+            if (status == rsNoMatch)
+                break;
+            FOut.append(FData + FDone, start + FMatch.Start() - FDone);
+            FTemplate.AppendUtf8To(FOut, line, FMatch);
+            FDone = start + FMatch.End();
+            ++FResult.Count;
+            if (FResult.Count % 1024 == 0 && !Progress(FDone))
+                return true;
+            at = FMatch.End();
+        }
+        return true;
+    }
+
+    TReplaceResult Failed(qsizetype lineStart)
+    {
+        FResult.Error = FRe.Error();
+        qsizetype paragraph = 0;
+        for (qsizetype i = 0; i < lineStart; ++i)
+            paragraph += FData[i] == '\n';
+        FResult.ErrorPos = {int(paragraph), 0};
+        Finish();
+        return FResult;
+    }
+
+    void Finish()
+    {
+        if (FResult.Count > 0)
+            FOut.append(FData + FDone, FSize - FDone);
+        else
+            FOut.clear();
+    }
+
+    const char* FData;
+    qsizetype FSize;
+    QByteArray& FOut;
+    TRegExprUtf8& FRe;
+    const TReplaceTemplate& FTemplate;
+    const std::function<bool(int, int)>& FProgress;
+    TRegExprMatch FMatch;
+    TReplaceResult FResult;
+    qsizetype FDone = 0;
+    bool FStopped = false;
+};
+
+} // namespace
+
+TReplaceResult ReplaceAllInUtf8(QByteArrayView text, QByteArray& out, const QString& findText,
+                                const QString& replaceText, TSearchOptions options, QStringView lineBreak,
+                                const std::function<bool(int, int)>& progress)
+{
+    out.clear();
+    if (findText.isEmpty() || (options.RegEx && findText == u"\\n"))
+        return {};
+    if ((!options.RegEx && options.WholeWord) || text.contains('\r')) {
+        QString decoded = QString::fromUtf8(text);
+        const TReplaceResult result = ReplaceAllInText(decoded, findText, replaceText, options, lineBreak, progress);
+        if (result.Count > 0)
+            out = decoded.toUtf8();
+        return result;
+    }
+    TRegExprUtf8 re;
+    TReplaceTemplate tmpl;
+    if (options.RegEx) {
+        TRegExprOptions reOptions;
+        reOptions.MatchCase = options.MatchCase;
+        reOptions.Greedy = options.Greedy;
+        if (!re.Compile(findText, reOptions)) {
+            TReplaceResult result;
+            result.Error = re.Error();
+            return result;
+        }
+        tmpl = TReplaceTemplate(replaceText, lineBreak);
+    } else {
+        // A plain text never spans a line break.
+        if (findText.contains(u'\n') || findText.contains(u'\r'))
+            return {};
+        if (!re.CompileLiteral(findText, options.MatchCase)) {
+            TReplaceResult result;
+            result.Error = re.Error();
+            return result;
+        }
+        // Plain replacement text is inserted as it is: escape what the template would expand.
+        QString escaped = replaceText;
+        escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'$', QStringLiteral("\\$"));
+        tmpl = TReplaceTemplate(escaped, lineBreak);
+    }
+    out.reserve(text.size() + text.size() / 8);
+    TUtf8Replacer replacer(text, out, re, tmpl, progress);
+    return replacer.Run(options.RegEx && TRegExpr::DependsOnSubjectEdges(findText));
+}
