@@ -264,7 +264,8 @@ TSyntaxLoadResult LoadSyntaxFile(const QString& fileName, const TSyntaxColors& c
     cache.Extentions = h.Str("Extensions");
     cache.Funcs = h.Str("Functions");
     cache.FuncSub = h.Str("FunctionSubs");
-    QString help = h.Str("HelpFile").toUpper();
+    // Kept in its case: upper-casing a path would lose the file on a case-sensitive file system.
+    QString help = h.Str("HelpFile");
     help.replace(QLatin1String("{QUILLDIR}"), programDir, Qt::CaseInsensitive);
     cache.HelpFile = help;
     cache.OnlineUrl = h.Str("OnlineUrl");

@@ -77,7 +77,7 @@ struct TSyntaxCache {
     QString Extentions;
     QString Funcs;
     QString FuncSub;
-    QString HelpFile;  // upper case, "{QUILLDIR}" replaced by the program folder
+    QString HelpFile;  // "{QUILLDIR}" (any case) replaced by the program folder
     QString OnlineUrl;
     bool Spelling = true;
     QString SpellingContexts;
@@ -157,6 +157,12 @@ std::vector<TSyntaxFileEntry> ListSyntaxFiles(const QStringList& folders);
 // The file that serves ext (with or without a leading "."): the first listed file whose "Extensions"
 // hold it. Files without "Extensions" are added to *noHeader (they are skipped). Empty when none.
 QString FindSyntaxFile(const QStringList& folders, const QString& ext, QStringList* noHeader = nullptr);
+
+// The output-panel line for a file that FindSyntaxFile skipped.
+inline QString SyntaxNoHeaderMessage(const QString& fileName)
+{
+    return QStringLiteral("No File Header found for syntax file : ") + fileName;
+}
 
 // The first cache whose extensions hold ext (with or without a leading "."), or nullptr.
 TSyntaxCache* FindCachedSyntax(const std::vector<std::unique_ptr<TSyntaxCache>>& caches, const QString& ext);
