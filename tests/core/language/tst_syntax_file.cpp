@@ -312,15 +312,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         const QDir dir(ShippedDir());
         const QStringList files = dir.entryList({QStringLiteral("*.sdf")}, QDir::Files, QDir::Name);
-        QVERIFY(!files.isEmpty());
+        if (files.isEmpty())
+            QTest::newRow("the shipped folder holds syntax files") << QString();
         for (const QString& f : files)
             QTest::newRow(qPrintable(f)) << dir.filePath(f);
     }
-    // Every shipped syntax loads, has a sample that uses it, and highlights the sample with its keywords
-    // found, every block closed by the end and its functions listed.
+    // Every shipped syntax loads, has a sample that uses it, and highlights the sample as the reference
+    // dump beside it says, with keywords found, every block closed by the end and its functions listed.
     void shippedSyntaxes()
     {
         QFETCH(QString, path);
+        QVERIFY2(!path.isEmpty(), qPrintable(QStringLiteral("no syntax files in ") + ShippedDir()));
         TSyntaxCache cache;
         const TSyntaxLoadResult r = LoadSyntaxFile(path, TSyntaxColors(), QString(), cache);
         QVERIFY2(r.Ok, qPrintable(r.Error));
@@ -335,19 +337,42 @@ private Q_SLOTS:
 
         QString sample;
         for (const QFileInfo& fi : QDir(SampleDir()).entryInfoList(QDir::Files))
-            if (SyntaxExtensionInList(fi.suffix(), cache.Extentions)
-                || SyntaxExtensionInList(fi.fileName(), cache.Extentions))
+            if (fi.suffix() != QLatin1String("spans")
+                && (SyntaxExtensionInList(fi.suffix(), cache.Extentions)
+                    || SyntaxExtensionInList(fi.fileName(), cache.Extentions)))
                 sample = fi.filePath();
         QVERIFY2(!sample.isEmpty(), "no sample for this syntax");
         QFile f(sample);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        QString text = QString::fromUtf8(f.readAll());
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        const QStringList lines = text.split(QLatin1Char('\n'));
 
         std::vector<TParagraphHighlight> out;
         const THighlightState end = HighlightLines(chain, lines, &out);
-        if (!end.Blocks.empty())
-            for (int i = 0; i < int(out.size()); ++i)
-                qDebug().noquote() << lines[i] << DumpParagraph(out[i], {});
+
+        // The reference dump beside the sample: the text of each line, then its spans.
+        QString dump;
+        for (int i = 0; i < int(out.size()); ++i) {
+            dump += QStringLiteral("%1: %2\n").arg(i + 1).arg(lines[i]) + DumpParagraph(out[i], THighlightState()) + QLatin1Char('\n');
+        }
+        const QString expectedPath = sample + QStringLiteral(".spans");
+        if (qEnvironmentVariableIsSet("QUILL_REGEN")) {
+            QFile o(expectedPath);
+            QVERIFY(o.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            o.write(dump.toUtf8());
+        } else {
+            QFile in(expectedPath);
+            QVERIFY2(in.open(QIODevice::ReadOnly), "missing expected dump: run tests/fixtures/syntax/regen.sh");
+            const QStringList expected = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
+            const QStringList actual = dump.split(QLatin1Char('\n'));
+            for (int i = 0; i < std::min(expected.size(), actual.size()); ++i)
+                if (expected[i] != actual[i])
+                    QFAIL(qPrintable(QStringLiteral("line %1\nexpected: %2\nactual:   %3").arg(i + 1).arg(expected[i], actual[i])));
+            QCOMPARE(actual.size(), expected.size());
+        }
+
         QVERIFY2(end.Blocks.empty(), "a block is still open at the end of the sample");
         int keywords = 0, functions = 0, blocks = 0;
         for (const TParagraphHighlight& p : out) {
