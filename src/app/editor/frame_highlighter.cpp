@@ -5,13 +5,30 @@
 #include "core/language/span.h"
 #include "core/language/span_store.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 namespace {
 
-// The engine's colours are 0x00BBGGRR.
+// The engine's colours are 0x00BBGGRR; 0x80000000 + n names the system colour n.
 QColor ToColor(TColor c)
 {
     if (c == clTransparent || c == clNone)
         return QColor();
+    if (c & 0x80000000u) {
+        const QPalette pal = QGuiApplication::palette();
+        switch (c & 0xFF) {
+        case 5: return pal.color(QPalette::Base);             // Window
+        case 8: return pal.color(QPalette::Text);             // WindowText
+        case 13: return pal.color(QPalette::Highlight);
+        case 14: return pal.color(QPalette::HighlightedText);
+        case 15: return pal.color(QPalette::Button);          // ThreeDFace
+        case 16: return pal.color(QPalette::Mid);             // ButtonShadow
+        case 17: return pal.color(QPalette::Disabled, QPalette::Text); // GrayText
+        case 18: return pal.color(QPalette::ButtonText);
+        default: return QColor();
+        }
+    }
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 

@@ -8,6 +8,7 @@
 #include "app/editor/editor_control.h"
 #include "app/shell/help_pages.h"
 #include "app/ui/task_dialog.h"
+#include "core/language/syntax_file.h"
 #include "core/shell/form_position.h"
 #include "core/shell/mem_ini_file.h"
 #include "core/shell/message_box_keys.h"

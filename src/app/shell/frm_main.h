@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
 class QAction;
 class QMenu;
 class QSessionManager;
@@ -19,6 +22,7 @@ class TMainCommands;
 class TMainStatus;
 class TDocumentArea;
 class TFrmEditor;
+struct TSyntaxCache;
 struct TControlState;
 
 // What the entry hands to the main window it creates.
@@ -96,6 +100,8 @@ public:
     // The encoding and line-break commands, with their questions; false when the user declined.
     bool SetFrameEncoding(TFrmEditor* frame, TVMEncoding encoding);
     void SetFrameLineBreak(TFrmEditor* frame, TVMLineBreak lineBreak);
+    // Chooses and applies the syntax for an extension (or a file name without one).
+    void SetFrameSyntax(TFrmEditor* frame, const QString& extension);
     // The caption of a frame's tab and its hint.
     QString TabCaption(const TFrmEditor* frame) const;
 
@@ -193,6 +199,7 @@ private:
     TMainCommands* FCommands = nullptr;
     TMainStatus* FStatus = nullptr;
     TDocumentArea* FDocuments = nullptr;
+    std::vector<std::unique_ptr<TSyntaxCache>> FSyntaxCaches; // parsed syntax files, shared by documents
     TFrmEditor* FCurrentFrame = nullptr;
     int FUntitledCounter = 0;
     qint64 FNextFrameHandle = 1;

@@ -11,6 +11,8 @@
 #include "app/ui/task_dialog.h"
 #include "app/ui/vm_status_bar.h"
 #include "core/shell/ansi_codec.h"
+#include "core/language/highlighter_chain.h"
+#include "core/language/syntax_file.h"
 #include "core/shell/file_names.h"
 #include "core/shell/path_compare.h"
 #include "core/shell/status_texts.h"
@@ -328,7 +330,7 @@ bool TFrmMain::ReadFileIntoFrame(TFrmEditor* frame, const QString& fileName)
         editor->SetLongLineMode(true);
         frame->Highlighter()->SetEnabled(false);
     } else {
-        frame->Highlighter()->Restart();
+        SetFrameSyntax(frame, frame->FileType.isEmpty() ? QFileInfo(fileName).fileName() : frame->FileType);
     }
     if (frame->PreLoadedStuff) {
         editor->SetCaret(frame->PreLoadedPos.y(), frame->PreLoadedPos.x());
@@ -549,6 +551,7 @@ bool TFrmMain::SaveFrameAs(TFrmEditor* frame)
             return false;
         frame->Document = path;
         frame->FileType = QFileInfo(path).suffix();
+        SetFrameSyntax(frame, frame->FileType.isEmpty() ? QFileInfo(path).fileName() : frame->FileType);
         FDocuments->SetCaption(frame, TabCaption(frame), TabHint(frame));
         FMainState.RecentFiles.removeIf([&path](const QString& p) { return SamePath(p, path); });
         FMainState.RecentFiles.prepend(path);
@@ -853,4 +856,45 @@ void TFrmMain::SetFrameLineBreak(TFrmEditor* frame, TVMLineBreak lineBreak)
     RefreshDocumentPanels(frame);
     FrameChanged(frame);
     UpdateControls();
+}
+
+void TFrmMain::SetFrameSyntax(TFrmEditor* frame, const QString& extension)
+{
+    QString ext = extension;
+    if (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    if (!frame || ext.isEmpty() || frame->bLongLineDetected)
+        return;
+    TSyntaxCache* cache = FindCachedSyntax(FSyntaxCaches, ext);
+    if (!cache) {
+        // The user's syntax folder first: a file there replaces a shipped one of the same name.
+        const QStringList folders{FFolders.DataFolder + QStringLiteral("syntax/"),
+                                  FFolders.SharedDataFolder + QStringLiteral("syntax/")};
+        QStringList noHeader;
+        const QString path = FindSyntaxFile(folders, ext, &noHeader);
+        for (const QString& bad : std::as_const(noHeader))
+            SetStatusText(SyntaxNoHeaderMessage(bad));
+        if (!path.isEmpty()) {
+            auto loaded = std::make_unique<TSyntaxCache>();
+            const TSyntaxLoadResult result = LoadSyntaxFile(path, SyntaxColorsFromOptions(FEditorOptions),
+                                                            QCoreApplication::applicationDirPath(), *loaded);
+            if (result.Ok) {
+                cache = loaded.get();
+                FSyntaxCaches.push_back(std::move(loaded));
+            } else {
+                SetStatusText(result.Error);
+            }
+        }
+    }
+    THighlighterChain& chain = frame->Highlighter()->Chain();
+    if (cache) {
+        ApplySyntaxToChain(*cache, chain);
+        frame->SyntaxName = cache->Syntaxname;
+    } else {
+        ResetChainSyntax(chain);
+        frame->SyntaxName.clear();
+    }
+    frame->Highlighter()->Restart();
+    if (frame == FCurrentFrame)
+        FStatus->SetPanelText(spSyntax, frame->SyntaxName.isEmpty() ? QStringLiteral("Text") : frame->SyntaxName);
 }
