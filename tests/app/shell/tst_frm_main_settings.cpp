@@ -1,4 +1,5 @@
 #include "quill_app_test.h"
+#include "quill_main_window.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/main_commands.h"
 #include "app/shell/main_status.h"
@@ -14,16 +15,7 @@ namespace {
 
 std::unique_ptr<TFrmMain> MakeMain(const QString& folder)
 {
-    TStartupContext context;
-    context.Folders.DataFolder = folder + QLatin1Char('/');
-    context.Folders.SharedDataFolder = context.Folders.DataFolder;
-    context.SettingsFileName = context.Folders.SettingsFile();
-    context.ShowSplash = false;
-    auto main = std::make_unique<TFrmMain>(context);
-    QSignalSpy loaded(main.get(), &TFrmMain::Loaded);
-    main->show();
-    loaded.wait(5000);
-    return main;
+    return MakeTestMainWindow(folder);
 }
 
 QString SettingsOf(const QString& folder)
