@@ -139,6 +139,27 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(path), QByteArray("keep me"));
     }
 
+    void ClosingTheWindowAsksAboutUnsavedDocuments()
+    {
+        Run(u"CmdNewTxtFile");
+        QTest::keyClicks(Editor(), QStringLiteral("unsaved"));
+        // Cancelling the workspace question stops the shutdown at once.
+        FAnswers = {3};
+        QVERIFY(!FMain->close());
+        QCOMPARE(FAsked.last().Title, QStringLiteral("Restore Workspace"));
+        QCOMPARE(FMain->FrameCount(), 1);
+        // Past it, cancelling the save question keeps every document as it was.
+        FAnswers = {2, 3};
+        QVERIFY(!FMain->close());
+        QCOMPARE(FAsked.last().MainText, QStringLiteral("Save changes to the selected files?"));
+        QVERIFY(FMain->isVisible());
+        QCOMPARE(FMain->FrameCount(), 1);
+        QCOMPARE(Editor()->Text(), QStringLiteral("unsaved"));
+        QVERIFY(!FMain->Exiting());
+        Editor()->SetModified(false);
+        Run(u"CmdClose");
+    }
+
     void SplitViewPanesShareTheText()
     {
         Run(u"CmdNewTxtFile");
