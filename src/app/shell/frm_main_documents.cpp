@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -505,8 +506,11 @@ bool TFrmMain::SaveFrame(TFrmEditor* frame)
         if (TDialogService::Ask(spec, this).Button != sqSave)
             return false;
     }
+    const bool backedUp = MakeBackup(frame);
     if (!SaveFrameFile(frame, frame->Document, false))
         return false;
+    if (backedUp)
+        frame->LastSaveBkTick = QDateTime::currentMSecsSinceEpoch();
     FrameChanged(frame);
     RefreshDocumentPanels(frame);
     UpdateControls();
@@ -897,4 +901,28 @@ void TFrmMain::SetFrameSyntax(TFrmEditor* frame, const QString& extension)
     frame->Highlighter()->Restart();
     if (frame == FCurrentFrame)
         FStatus->SetPanelText(spSyntax, frame->SyntaxName.isEmpty() ? QStringLiteral("Text") : frame->SyntaxName);
+}
+
+bool TFrmMain::MakeBackup(TFrmEditor* frame)
+{
+    const int mode = FAppOptions.Backup;
+    if (mode == 0 || !frame->FileExists())
+        return false;
+    QString target;
+    if (mode == 1 || mode == 2) {
+        target = BackupName(frame->Document, mode);
+    } else if (mode == 3) {
+        // One history copy per interval: saves in quick succession keep the first.
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (FAppOptions.BackupIntervalHistory != 0 && frame->LastSaveBkTick != 0
+            && now - frame->LastSaveBkTick < FAppOptions.BackupIntervalHistory)
+            return false;
+        const QString folder = HistoryFolder(frame->Document);
+        QDir().mkpath(folder);
+        target = HistoryBackupName(frame->Document, QDir(folder).entryList(QDir::Files | QDir::Hidden));
+    } else {
+        return false;
+    }
+    QFile::remove(target);
+    return QFile::copy(frame->Document, target);
 }

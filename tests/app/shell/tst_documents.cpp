@@ -268,6 +268,34 @@ private Q_SLOTS:
         Run(u"CmdClose");
     }
 
+    void HistoryBackupsKeepOnePerInterval()
+    {
+        const QString path = FData.path() + QStringLiteral("/hist/name.ext");
+        QDir().mkpath(FData.path() + QStringLiteral("/hist"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("v0");
+        f.close();
+        QVERIFY(FMain->LoadFile(path, false));
+        const auto saveAs = [this](const char* text) {
+            Editor()->SetText(QString::fromLatin1(text));
+            Run(u"CmdSave");
+        };
+        saveAs("v1");
+        saveAs("v2");
+        saveAs("v3");
+        const QString history = FData.path() + QStringLiteral("/hist/__history/");
+        // Three saves within the interval: only the first made a copy, of what was on disk then.
+        QCOMPARE(QDir(history).entryList(QDir::Files), QStringList{QStringLiteral("name.ext.~1~")});
+        QCOMPARE(ReadAll(history + QStringLiteral("name.ext.~1~")), QByteArray("v0"));
+        // Once the interval has passed the next save makes the second copy.
+        FMain->CurrentFrame()->LastSaveBkTick -= 300001;
+        saveAs("v4");
+        QCOMPARE(ReadAll(history + QStringLiteral("name.ext.~2~")), QByteArray("v3"));
+        QCOMPARE(ReadAll(path), QByteArray("v4"));
+        Run(u"CmdClose");
+    }
+
     void InvalidUtf8ComesBackAsUtf8WithSignature()
     {
         const QString path = FData.path() + QStringLiteral("/bad.txt");
