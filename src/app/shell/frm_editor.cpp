@@ -319,8 +319,9 @@ int TFrmEditor::ScrollInterval() const
 
 bool TFrmEditor::IsReadOnly() const
 {
+    // The owner's write permission stands for the read-only attribute, also for root.
     const QFileInfo info(Document);
-    return FileExists() && !info.isWritable();
+    return FileExists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner));
 }
 
 bool TFrmEditor::FileExists() const

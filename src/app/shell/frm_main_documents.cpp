@@ -506,6 +506,27 @@ bool TFrmMain::SaveFrame(TFrmEditor* frame)
         if (TDialogService::Ask(spec, this).Button != sqSave)
             return false;
     }
+    if (frame->IsReadOnly()) {
+        enum { roSaveAs = 1, roOverwrite, roCancel };
+        TTaskDialogSpec spec;
+        spec.Icon = tiWarning;
+        spec.MainText = QStringLiteral("The file ") + frame->DisplayName()
+                        + QStringLiteral(" cannot be saved because it is write-protected");
+        spec.Content = QStringLiteral("You can either save the file in a different location or let Quillory attempt to "
+                                      "remove the write-protection and overwrite the file in the current location");
+        spec.Buttons = {{roSaveAs, QStringLiteral("&Save As..."), {}},
+                        {roOverwrite, QStringLiteral("&Overwrite"), {}},
+                        {roCancel, QStringLiteral("&Cancel"), {}}};
+        spec.CancelButton = roCancel;
+        switch (TDialogService::Ask(spec, this).Button) {
+        case roSaveAs: return SaveFrameAs(frame);
+        case roOverwrite:
+            if (!QFile::setPermissions(frame->Document, QFile::permissions(frame->Document) | QFileDevice::WriteOwner))
+                return false;
+            break;
+        default: return false;
+        }
+    }
     const bool backedUp = MakeBackup(frame);
     if (!SaveFrameFile(frame, frame->Document, false))
         return false;

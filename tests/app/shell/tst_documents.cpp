@@ -296,6 +296,26 @@ private Q_SLOTS:
         Run(u"CmdClose");
     }
 
+    void AWriteProtectedFileAsksBeforeItIsOverwritten()
+    {
+        const QString path = FData.path() + QStringLiteral("/locked.txt");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+        f.close();
+        QFile::setPermissions(path, QFileDevice::ReadOwner);
+        QVERIFY(FMain->LoadFile(path, false));
+        Editor()->SetText(QStringLiteral("new"));
+        FAnswers = {3};
+        Run(u"CmdSave");
+        QVERIFY(FAsked.last().MainText.endsWith(QStringLiteral("cannot be saved because it is write-protected")));
+        QCOMPARE(ReadAll(path), QByteArray("old"));
+        FAnswers = {2};
+        Run(u"CmdSave");
+        QCOMPARE(ReadAll(path), QByteArray("new"));
+        Run(u"CmdClose");
+    }
+
     void InvalidUtf8ComesBackAsUtf8WithSignature()
     {
         const QString path = FData.path() + QStringLiteral("/bad.txt");
