@@ -93,6 +93,8 @@ public:
     // Saves a document to its file (Save As when it has none); false when it was not saved.
     bool SaveFrame(TFrmEditor* frame);
     bool SaveFrameAs(TFrmEditor* frame);
+    // Reads a document's file again after asking; false when it was not reloaded.
+    bool ReloadFrame(TFrmEditor* frame);
     // The backup copy the "Backup" setting asks for before a save; true when one was made.
     bool MakeBackup(TFrmEditor* frame);
     // Writes a document to a file; asCopy leaves the document's own state alone.

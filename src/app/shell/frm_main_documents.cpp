@@ -21,6 +21,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -761,6 +763,20 @@ void TFrmMain::RegisterDocumentCommands()
         if (FCurrentFrame && FCurrentFrame->LastEditPos >= 0)
             FCurrentFrame->NavigateTo(FCurrentFrame->LastEditPos);
     });
+    FCommands->SetHandler("CmdRevert", [this] { ReloadFrame(FCurrentFrame); });
+    FCommands->SetHandler("CmdCopyFullPath", [this] {
+        if (!FCurrentFrame || !FCurrentFrame->FileExists())
+            return;
+        // With Shift held only the file name.
+        const bool nameOnly = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+        const QFileInfo info(FCurrentFrame->Document);
+        QGuiApplication::clipboard()->setText(nameOnly ? info.fileName() : QDir::toNativeSeparators(info.absoluteFilePath()));
+    });
+    FCommands->SetHandler("CmdOpenContainingFolder", [this] {
+        if (FCurrentFrame && FCurrentFrame->FileExists())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(FCurrentFrame->Document).absolutePath()));
+    });
+
     const struct
     {
         const char* Name;
@@ -946,4 +962,43 @@ bool TFrmMain::MakeBackup(TFrmEditor* frame)
     }
     QFile::remove(target);
     return QFile::copy(frame->Document, target);
+}
+
+bool TFrmMain::ReloadFrame(TFrmEditor* frame)
+{
+    if (!frame)
+        return false;
+    if (!frame->FileExists()) {
+        TDialogService::ShowMessage(tiWarning, QStringLiteral("The document cannot be reloaded"),
+                                    QStringLiteral("The document is not locally saved or has been deleted"), this);
+        return false;
+    }
+    if (!frame->WarningVisible()) {
+        TTaskDialogSpec spec;
+        spec.Icon = tiQuestion;
+        spec.MainText = QStringLiteral("Do you want to reload the file ") + Quoted(frame->DisplayName()) + QLatin1Char('?');
+        if (frame->Editor()->Modified())
+            spec.Content = QStringLiteral("Changes made to the document will be lost");
+        spec.Buttons = {{tbYes, QStringLiteral("&Yes"), {}}, {tbNo, QStringLiteral("&No"), {}}};
+        spec.CancelButton = tbNo;
+        if (TDialogService::Ask(spec, this).Button != tbYes)
+            return false;
+    }
+    // Bookmarks, the caret line (clamped) and the first visible line survive a reload.
+    TEditorControl* editor = frame->Editor();
+    const QList<int> bookmarks = editor->LineMarks(lmBookmark);
+    const int caretLine = editor->CaretParagraph();
+    const int firstLine = editor->FirstVisibleParagraph();
+    if (!ReadFileIntoFrame(frame, frame->Document))
+        return false;
+    for (int line : bookmarks)
+        if (line < editor->ParagraphCount())
+            editor->SetLineMark(line, lmBookmark, true);
+    editor->SetCaret(std::min(caretLine, editor->ParagraphCount() - 1), 0);
+    editor->SetFirstVisibleParagraph(firstLine);
+    frame->HideWarning();
+    if (frame == FCurrentFrame)
+        UpdateTabActiveStatus(frame, false);
+    SetStatusText(QStringLiteral(" Document reloaded"));
+    return true;
 }

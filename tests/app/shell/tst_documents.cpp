@@ -8,6 +8,7 @@
 #include "core/shell/ansi_codec.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QSignalSpy>
 
 namespace {
@@ -313,6 +314,39 @@ private Q_SLOTS:
         FAnswers = {2};
         Run(u"CmdSave");
         QCOMPARE(ReadAll(path), QByteArray("new"));
+        Run(u"CmdClose");
+    }
+
+    void ReloadAsksAndKeepsTheCaretLine()
+    {
+        const QString path = FData.path() + QStringLiteral("/reload.txt");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("1\n2\n3\n4\n");
+        f.close();
+        QVERIFY(FMain->LoadFile(path, false));
+        Editor()->SetCaret(2, 0);
+        Editor()->InsertAtCaret(QStringLiteral("edited "));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("one\ntwo\nthree\nfour\n");
+        f.close();
+        FAnswers = {tbNo};
+        Run(u"CmdRevert");
+        QCOMPARE(FAsked.last().Content, QStringLiteral("Changes made to the document will be lost"));
+        QVERIFY(Editor()->Text().contains(QStringLiteral("edited")));
+        FAnswers = {tbYes};
+        Run(u"CmdRevert");
+        QCOMPARE(Editor()->Text(), QStringLiteral("one\ntwo\nthree\nfour\n"));
+        QCOMPARE(Editor()->CaretParagraph(), 2);
+        QVERIFY(!Editor()->Modified());
+        QCOMPARE(FMain->Status()->GeneralText(), QStringLiteral(" Document reloaded"));
+        Run(u"CmdCopyFullPath");
+        QCOMPARE(QGuiApplication::clipboard()->text(), path);
+        Run(u"CmdClose");
+        // An unsaved document cannot be reloaded.
+        Run(u"CmdNewTxtFile");
+        Run(u"CmdRevert");
+        QCOMPARE(FAsked.last().MainText, QStringLiteral("The document cannot be reloaded"));
         Run(u"CmdClose");
     }
 
