@@ -348,11 +348,6 @@ void TFrmMain::dropEvent(QDropEvent* event)
     FilesDropped(files);
 }
 
-bool TFrmMain::event(QEvent* event)
-{
-    return QMainWindow::event(event);
-}
-
 void TFrmMain::SetStatusText(const QString& text, bool highlight, bool keep)
 {
     FStatus->SetStatusText(text, highlight, keep);
