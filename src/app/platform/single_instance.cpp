@@ -1,5 +1,7 @@
 #include "app/platform/single_instance.h"
 
+#include "core/shell/data_folders.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDeadlineTimer>
@@ -14,14 +16,6 @@ namespace {
 // Frame of one hand-over: magic, flags (bit 0: text follows), character count, UTF-16 LE text.
 constexpr quint32 HandOverMagic = 0x5156334cu; // "LV3Q"
 constexpr char AckByte = 'A';
-
-QString UserName()
-{
-    QString name = qEnvironmentVariable("USER");
-    if (name.isEmpty())
-        name = qEnvironmentVariable("USERNAME");
-    return name.isEmpty() ? QStringLiteral("user") : name;
-}
 
 QString InstanceKey(const QString& dataFolder)
 {
@@ -43,7 +37,7 @@ TSingleInstance::TSingleInstance(const QString& dataFolder, QObject* parent) : Q
         FServerName = runtimeDir + QLatin1Char('/') + key;
         lockPath = FServerName + QStringLiteral(".lock");
     } else {
-        FServerName = key + QLatin1Char('-') + UserName();
+        FServerName = key + QLatin1Char('-') + CurrentUserName();
         lockPath = QDir::tempPath() + QLatin1Char('/') + FServerName + QStringLiteral(".lock");
     }
     FLock = std::make_unique<QLockFile>(lockPath);

@@ -1,4 +1,5 @@
 #include "core/search/reg_expr.h"
+#include "core/search/reg_expr_result.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
@@ -141,28 +142,7 @@ TRegExprStatus TRegExpr::Exec(QStringView subject, qsizetype start, unsigned fla
     const auto* text = subject.isEmpty() ? reinterpret_cast<PCRE2_SPTR>(empty) : reinterpret_cast<PCRE2_SPTR>(subject.utf16());
     const int rc = pcre2_match(static_cast<pcre2_code*>(FCode), text, PCRE2_SIZE(subject.size()), PCRE2_SIZE(start),
                                options, data, static_cast<pcre2_match_context*>(FContext));
-    if (rc == PCRE2_ERROR_NOMATCH)
-        return rsNoMatch;
-    if (rc < 0) {
-        QString message = ErrorText(rc);
-        if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
-            rc == PCRE2_ERROR_JIT_STACKLIMIT)
-            message = QStringLiteral("The regular expression needs too many steps on this text and was stopped (%1)")
-                          .arg(message);
-        FError = {message, start};
-        return rsError;
-    }
-    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
-    const int pairs = FGroupCount + 1;
-    match.Groups.resize(size_t(pairs));
-    for (int i = 0; i < pairs; ++i) {
-        // Groups beyond rc did not take part; their slots may hold stale values.
-        if (i < rc && ov[2 * i] != PCRE2_UNSET)
-            match.Groups[size_t(i)] = {qsizetype(ov[2 * i]), qsizetype(ov[2 * i + 1])};
-        else
-            match.Groups[size_t(i)] = {};
-    }
-    return rsMatch;
+    return TakeMatchResult(rc, pcre2_get_ovector_pointer(data), FGroupCount, ErrorText, start, FError, match);
 }
 
 bool TRegExpr::DependsOnSubjectEdges(const QString& pattern)
@@ -260,4 +240,30 @@ bool TReplaceTemplate::IsConstant() const
         if (part.Group >= 0)
             return false;
     return true;
+}
+
+TRegExprStatus TakeMatchResult(int rc, const std::size_t* ov, int groupCount, QString (*errorText)(int),
+                               qsizetype start, TRegExprError& error, TRegExprMatch& match)
+{
+    if (rc == PCRE2_ERROR_NOMATCH)
+        return rsNoMatch;
+    if (rc < 0) {
+        QString message = errorText(rc);
+        if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+            rc == PCRE2_ERROR_JIT_STACKLIMIT)
+            message = QStringLiteral("The regular expression needs too many steps on this text and was stopped (%1)")
+                          .arg(message);
+        error = {message, start};
+        return rsError;
+    }
+    const int pairs = groupCount + 1;
+    match.Groups.resize(size_t(pairs));
+    for (int i = 0; i < pairs; ++i) {
+        // Groups beyond rc did not take part; their slots may hold stale values.
+        if (i < rc && ov[2 * i] != PCRE2_UNSET)
+            match.Groups[size_t(i)] = {qsizetype(ov[2 * i]), qsizetype(ov[2 * i + 1])};
+        else
+            match.Groups[size_t(i)] = {};
+    }
+    return rsMatch;
 }

@@ -1,4 +1,5 @@
 #include "core/search/reg_expr.h"
+#include "core/search/reg_expr_result.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -118,25 +119,5 @@ TRegExprStatus TRegExprUtf8::Exec(const char* subject, qsizetype length, qsizety
     const int rc = pcre2_match(static_cast<pcre2_code*>(FCode),
                                reinterpret_cast<PCRE2_SPTR>(length ? subject : empty), PCRE2_SIZE(length),
                                PCRE2_SIZE(start), options, data, static_cast<pcre2_match_context*>(FContext));
-    if (rc == PCRE2_ERROR_NOMATCH)
-        return rsNoMatch;
-    if (rc < 0) {
-        QString message = ErrorText8(rc);
-        if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
-            rc == PCRE2_ERROR_JIT_STACKLIMIT)
-            message = QStringLiteral("The regular expression needs too many steps on this text and was stopped (%1)")
-                          .arg(message);
-        FError = {message, start};
-        return rsError;
-    }
-    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
-    const int pairs = FGroupCount + 1;
-    match.Groups.resize(size_t(pairs));
-    for (int i = 0; i < pairs; ++i) {
-        if (i < rc && ov[2 * i] != PCRE2_UNSET)
-            match.Groups[size_t(i)] = {qsizetype(ov[2 * i]), qsizetype(ov[2 * i + 1])};
-        else
-            match.Groups[size_t(i)] = {};
-    }
-    return rsMatch;
+    return TakeMatchResult(rc, pcre2_get_ovector_pointer(data), FGroupCount, ErrorText8, start, FError, match);
 }

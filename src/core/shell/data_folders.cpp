@@ -25,15 +25,15 @@ bool MakeFolder(const QString& path)
     return QDir().mkpath(path) && QFileInfo(path).isDir();
 }
 
-QString UserName()
+} // namespace
+
+QString CurrentUserName()
 {
     QString name = qEnvironmentVariable("USER");
     if (name.isEmpty())
         name = qEnvironmentVariable("USERNAME");
     return name.isEmpty() ? QStringLiteral("user") : name;
 }
-
-} // namespace
 
 QString TDataFolders::SettingsFile() const
 {
@@ -80,7 +80,7 @@ TDataFolders DefaultDataFolders()
         userBase = QDir::homePath() + QStringLiteral("/.local/share");
     userBase += QStringLiteral("/Velmora/Quillory");
     const QString sharedBase = exeDir + QStringLiteral("/../share/Velmora/Quillory");
-    const QString fallback = QDir::tempPath() + QStringLiteral("/Quillory-") + UserName();
+    const QString fallback = QDir::tempPath() + QStringLiteral("/Quillory-") + CurrentUserName();
     TDataFolders folders = ComputeDataFolders(exeDir, userBase, sharedBase, fallback);
     // The shipped folder is normally part of the installation; create it only where we may.
     MakeFolder(folders.SharedDataFolder);

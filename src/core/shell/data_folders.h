@@ -38,6 +38,9 @@ const TDataFolders& CurrentDataFolders();
 // byte-order mark) when it does not exist. Returns false when it can neither be found nor made.
 bool EnsureSettingsFile(const QString& path);
 
+// The login name of the user running the program ("user" when the environment has none).
+QString CurrentUserName();
+
 // The name of the settings file inside the data folder.
 inline constexpr const char* SettingsFileName = "Quillory.settings";
 // The marker file whose presence beside the executable selects portable mode.
