@@ -5,8 +5,11 @@
 #include "core/language/span.h"
 #include "core/language/span_store.h"
 
+#include <QDesktopServices>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPalette>
+#include <QUrl>
 
 namespace {
 
@@ -32,7 +35,18 @@ QColor ToColor(TColor c)
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
+TFrameHighlighter::TAddressOpener& Opener()
+{
+    static TFrameHighlighter::TAddressOpener opener;
+    return opener;
+}
+
 } // namespace
+
+void TFrameHighlighter::SetAddressOpener(TAddressOpener opener)
+{
+    Opener() = std::move(opener);
+}
 
 TFrameHighlighter::TFrameHighlighter(TEditorControl* editor) : QObject(editor), FEditor(editor)
 {
@@ -43,6 +57,71 @@ TFrameHighlighter::TFrameHighlighter(TEditorControl* editor) : QObject(editor), 
     connect(FEditor, &TEditorControl::BeforeChange, this, &TFrameHighlighter::BeforeChange);
     connect(FEditor, &TEditorControl::Changed, this, &TFrameHighlighter::Changed);
     FChain->AddReApplyListener(this, [this] { Restart(); });
+    WatchView(FEditor);
+}
+
+void TFrameHighlighter::SetEditor(TEditorControl* editor)
+{
+    if (editor == FEditor)
+        return;
+    disconnect(FEditor, nullptr, this, nullptr);
+    FEditor = editor;
+    FStore->SetSource(*FEditor);
+    connect(FEditor, &TEditorControl::BeforeChange, this, &TFrameHighlighter::BeforeChange);
+    connect(FEditor, &TEditorControl::Changed, this, &TFrameHighlighter::Changed);
+    WatchView(FEditor);
+}
+
+void TFrameHighlighter::WatchView(TEditorControl* view)
+{
+    view->viewport()->installEventFilter(this);
+    view->viewport()->setMouseTracking(true);
+}
+
+QString TFrameHighlighter::AddressAt(int position) const
+{
+    if (!FEnabled || position < 0 || position > FEditor->TextLength())
+        return QString();
+    const int paragraph = FEditor->ParagraphFromPosition(position);
+    if (paragraph >= FStore->ParagraphCount())
+        return QString();
+    const TParagraphHighlight& result = FStore->Paragraph(paragraph);
+    return FChain->URLHighlighter1.AddressAt(result.Spans, FEditor->ParagraphText(paragraph),
+                                             position - FEditor->ParagraphStart(paragraph));
+}
+
+bool TFrameHighlighter::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove)
+        return QObject::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    auto* viewport = qobject_cast<QWidget*>(watched);
+    auto* view = viewport ? qobject_cast<TEditorControl*>(viewport->parentWidget()) : nullptr;
+    if (!view)
+        return QObject::eventFilter(watched, event);
+    const bool control = mouse->modifiers() & Qt::ControlModifier;
+    const bool launch = FChain->URLHighlighter1.LaunchURLs;
+    if (type == QEvent::MouseMove) {
+        // A hand over an address while Ctrl is down says that a click opens it.
+        const bool over = control && launch && mouse->buttons() == Qt::NoButton
+                          && !AddressAt(view->PositionFromPoint(mouse->position().toPoint())).isEmpty();
+        if (over)
+            viewport->setCursor(Qt::PointingHandCursor);
+        else if (viewport->cursor().shape() == Qt::PointingHandCursor)
+            viewport->unsetCursor();
+        return QObject::eventFilter(watched, event);
+    }
+    if (!control || !launch || mouse->button() != Qt::LeftButton)
+        return QObject::eventFilter(watched, event);
+    const QString address = AddressAt(view->PositionFromPoint(mouse->position().toPoint()));
+    if (address.isEmpty())
+        return QObject::eventFilter(watched, event);
+    if (Opener())
+        Opener()(address);
+    else
+        QDesktopServices::openUrl(QUrl(address));
+    return true;
 }
 
 TFrameHighlighter::~TFrameHighlighter()
@@ -69,6 +148,11 @@ void TFrameHighlighter::Restart()
     FStore->Reset();
     FPaintedUpTo = 0;
     FEditor->ClearStyles();
+    if (FHasMarks) {
+        FEditor->ClearTextMarks(tmSearch);
+        FEditor->ClearTextMarks(tmSpelling);
+        FHasMarks = false;
+    }
     FSlices.start();
 }
 
@@ -123,6 +207,27 @@ void TFrameHighlighter::PaintRange(int first, int count)
         }
         FEditor->SetParagraphStyle(i, paint);
         FEditor->SetFoldLevel(i, result.Fold.LevelAtStart, result.Fold.FoldStarts > 0);
+        PaintMarks(i, result.Marks);
+    }
+}
+
+void TFrameHighlighter::PaintMarks(int paragraph, const std::vector<TMark>& marks)
+{
+    // Documents without any search or spelling hits never pay for clearing indicators.
+    if (marks.empty() && !FHasMarks)
+        return;
+    const int start = FEditor->ParagraphStart(paragraph);
+    const int length = FEditor->ParagraphLength(paragraph);
+    if (FHasMarks) {
+        FEditor->ClearTextMarks(tmSearch, start, length);
+        FEditor->ClearTextMarks(tmSpelling, start, length);
+    }
+    for (const TMark& mark : marks) {
+        const TTextMark kind = mark.Kind == TMarkKind::mkSearch ? tmSearch : tmSpelling;
+        if (mark.Kind == TMarkKind::mkSearch && mark.Background != clTransparent && mark.Background != clNone)
+            FEditor->SetTextMarkColor(kind, ToColor(mark.Background));
+        FEditor->AddTextMark(kind, start + mark.Start, mark.Length);
+        FHasMarks = true;
     }
 }
 

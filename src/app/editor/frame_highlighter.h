@@ -5,11 +5,14 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class TEditorControl;
 class THighlighterChain;
 class TSpanStore;
+struct TMark;
 
 // Edits rescan only until the highlighting state settles; the whole document is formatted in
 // slices from the event loop with a progress percentage, so typing never waits for it.
@@ -31,10 +34,26 @@ public:
     // Paragraphs formatted per slice of the background formatting.
     static constexpr int SliceParagraphs = 4000;
 
+    // Follows another view of the same document (the pane typed in after the split view's
+    // panes swapped); what was formatted is kept.
+    void SetEditor(TEditorControl* editor);
+    // Another view of the same document (the split view's second pane) whose Ctrl+clicks open
+    // addresses too.
+    void WatchView(TEditorControl* view);
+    // The address at a position of the document as it may be opened, empty when there is none.
+    QString AddressAt(int position) const;
+    // Opens an address; tests replace the opener so nothing leaves the program.
+    using TAddressOpener = std::function<void(const QString& address)>;
+    static void SetAddressOpener(TAddressOpener opener);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BeforeChange(int position, int removedLength);
     void Changed(int position, int removedLength, int insertedLength);
     void PaintRange(int first, int count);
+    void PaintMarks(int paragraph, const std::vector<TMark>& marks);
     void FormatSlice();
 
     TEditorControl* FEditor;
@@ -44,4 +63,5 @@ private:
     int FRemovedParagraphs = 0;
     int FPaintedUpTo = 0;
     bool FEnabled = true;
+    bool FHasMarks = false;  // indicators were painted since the last restart
 };

@@ -94,6 +94,7 @@ TFrmEditor::TFrmEditor(qint64 handle, QWidget* parent) : QWidget(parent), FHandl
     ConnectEditor(FEditor);
     FSecond->installEventFilter(this);
     FHighlighter = new TFrameHighlighter(FEditor);
+    FHighlighter->WatchView(FSecond);
     FNavigationHost = std::make_unique<TNavigationHost>(FEditor);
     FNavigation = std::make_unique<TNavigationHistory>(*FNavigationHost);
 
@@ -200,12 +201,16 @@ void TFrmEditor::DetectIndentation(const TEditorOptions& o)
     settings.TabAsSpaces = o.TabAsSpaces;
     settings.AutoDetect = o.AutoDetectIndentFormat;
     const TIndentResult r = DetectIndent(*FEditor, settings);
-    InternalUseSpacesInsteadOfTabs = r.UseSpaces;
-    FEditor->SetTabWidth(r.TabWidth);
-    FEditor->SetIndentWithSpaces(r.UseSpaces);
-    if (IsInSplitMode) {
-        FSecond->SetTabWidth(r.TabWidth);
-        FSecond->SetIndentWithSpaces(r.UseSpaces);
+    SetIndentation(r.UseSpaces, r.TabWidth);
+}
+
+void TFrmEditor::SetIndentation(bool useSpaces, int tabWidth)
+{
+    InternalUseSpacesInsteadOfTabs = useSpaces;
+    // Both panes, so that opening the split view later shows the same tab stops.
+    for (TEditorControl* editor : {FEditor, FSecond}) {
+        editor->SetTabWidth(tabWidth);
+        editor->SetIndentWithSpaces(useSpaces);
     }
 }
 
@@ -265,7 +270,7 @@ void TFrmEditor::SwapPanes()
     std::swap(FEditor, FSecond);
     ConnectEditor(FEditor);
     FSecond->installEventFilter(this);
-    FHighlighter = new TFrameHighlighter(FEditor);
+    FHighlighter->SetEditor(FEditor);
     setFocusProxy(FEditor);
     FEditor->setFocus();
     Q_EMIT FrameCaretMoved(this);

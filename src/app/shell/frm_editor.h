@@ -2,6 +2,7 @@
 // view, the warning panel and every per-document state the program keeps.
 #pragma once
 
+#include "core/language/syntax_file.h"
 #include "core/shell/navigation_history.h"
 #include "core/shell/settings.h"
 #include "core/shell/text_file.h"
@@ -44,6 +45,8 @@ public:
     void Init(const TEditorOptions& options, bool onlyUpdate);
     // Tab width and indentation by the settings and, when asked, by what the text does.
     void DetectIndentation(const TEditorOptions& options);
+    // The indent type and tab width of the document, in both panes.
+    void SetIndentation(bool useSpaces, int tabWidth);
 
     TNavigationHistory& Navigation() { return *FNavigation; }
     // Adds the caret position (a jump) or an explicit position to the navigation history.
@@ -80,6 +83,7 @@ public:
     QString Document;
     QString FileType;
     QString SyntaxName;
+    TSyntaxInfo SyntaxInfo;
     TVMEncoding Encoding = enAnsi;
     bool LoadedText = true;
     bool fLoading = false;

@@ -106,6 +106,14 @@ public:
     void SetFrameLineBreak(TFrmEditor* frame, TVMLineBreak lineBreak);
     // Chooses and applies the syntax for an extension (or a file name without one).
     void SetFrameSyntax(TFrmEditor* frame, const QString& extension);
+    // Re-applies the syntax of every open document; with freeCaches set, syntax files are read
+    // again first.
+    void RefreshSyntaxWide(bool freeCaches);
+    // Offers to copy a syntax file opened from elsewhere into the syntax folder. On success
+    // fileName becomes the installed copy; false when nothing was installed.
+    bool InstallSyntax(QString& fileName);
+    // The syntax folders, the user's first.
+    QStringList SyntaxFolders() const;
     // The caption of a frame's tab and its hint.
     QString TabCaption(const TFrmEditor* frame) const;
 
@@ -169,6 +177,13 @@ private:
     void WMCheckVersion();
     void CmdNewTextFileExecute();
     void RegisterDocumentCommands();
+    void RegisterSyntaxCommands();
+    void CmdSetSyntaxExecute();
+    void RefreshSyntaxMenu();
+    void ApplySyntaxChoice(TFrmEditor* frame, const QString& extension);
+    QString SharedSyntaxFolder() const;
+    void StatusPanelActivated(int panel, Qt::MouseButton button, const QPoint& globalPos);
+    void FillIndentMenu(QMenu* menu);
     void ConnectFrame(TFrmEditor* frame);
     void FrameChanged(TFrmEditor* frame);
     void FrameCaretMoved(TFrmEditor* frame);

@@ -381,6 +381,23 @@ bool TFrmMain::LoadFile(const QString& fileName, bool semiLoad, int line)
         return false;
     }
 
+    if (info.suffix().compare(QLatin1String("sdf"), Qt::CaseInsensitive) == 0) {
+        QString installed = path;
+        if (InstallSyntax(installed)) {
+            TTaskDialogSpec ask;
+            ask.Icon = tiQuestion;
+            ask.MainText = QStringLiteral("The syntax has been installed");
+            ask.Content = QStringLiteral("Do you wish to open the installed syntax file?");
+            ask.Buttons = {{tbYes, QStringLiteral("&Yes"), {}}, {tbNo, QStringLiteral("&No"), {}}};
+            ask.CancelButton = tbNo;
+            if (TDialogService::Ask(ask, this).Button != tbYes) {
+                SetStatusText(QString());
+                return false;
+            }
+            return LoadFile(installed, semiLoad, line);
+        }
+    }
+
     QFile probe(path);
     const QByteArray head = probe.open(QIODevice::ReadOnly) ? probe.read(DetectionWindow) : QByteArray();
     int binaryChoice = 0;
@@ -534,6 +551,8 @@ bool TFrmMain::SaveFrame(TFrmEditor* frame)
         return false;
     if (backedUp)
         frame->LastSaveBkTick = QDateTime::currentMSecsSinceEpoch();
+    if (QFileInfo(frame->Document).suffix().endsWith(QLatin1String("sdf"), Qt::CaseInsensitive))
+        RefreshSyntaxWide(true);
     FrameChanged(frame);
     RefreshDocumentPanels(frame);
     UpdateControls();
@@ -578,6 +597,8 @@ bool TFrmMain::SaveFrameAs(TFrmEditor* frame)
             return false;
         frame->Document = path;
         frame->FileType = QFileInfo(path).suffix();
+        if (frame->FileType.endsWith(QLatin1String("sdf"), Qt::CaseInsensitive))
+            RefreshSyntaxWide(true);
         SetFrameSyntax(frame, frame->FileType.isEmpty() ? QFileInfo(path).fileName() : frame->FileType);
         FDocuments->SetCaption(frame, TabCaption(frame), TabHint(frame));
         FMainState.RecentFiles.removeIf([&path](const QString& p) { return SamePath(p, path); });
@@ -908,11 +929,8 @@ void TFrmMain::SetFrameSyntax(TFrmEditor* frame, const QString& extension)
         return;
     TSyntaxCache* cache = FindCachedSyntax(FSyntaxCaches, ext);
     if (!cache) {
-        // The user's syntax folder first: a file there replaces a shipped one of the same name.
-        const QStringList folders{FFolders.DataFolder + QStringLiteral("syntax/"),
-                                  FFolders.SharedDataFolder + QStringLiteral("syntax/")};
         QStringList noHeader;
-        const QString path = FindSyntaxFile(folders, ext, &noHeader);
+        const QString path = FindSyntaxFile(SyntaxFolders(), ext, &noHeader);
         for (const QString& bad : std::as_const(noHeader))
             SetStatusText(SyntaxNoHeaderMessage(bad));
         if (!path.isEmpty()) {
@@ -931,9 +949,11 @@ void TFrmMain::SetFrameSyntax(TFrmEditor* frame, const QString& extension)
     if (cache) {
         ApplySyntaxToChain(*cache, chain);
         frame->SyntaxName = cache->Syntaxname;
+        frame->SyntaxInfo = TSyntaxInfo::FromCache(*cache);
     } else {
         ResetChainSyntax(chain);
         frame->SyntaxName.clear();
+        frame->SyntaxInfo = TSyntaxInfo::PlainText();
     }
     frame->Highlighter()->Restart();
     if (frame == FCurrentFrame)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QCommandLinkButton>
 #include <QDialog>
 #include <QFileDialog>
@@ -82,6 +83,11 @@ public:
             content->setTextInteractionFlags(Qt::TextSelectableByMouse);
             texts->addWidget(content);
         }
+        if (spec.Input) {
+            FInput = new QLineEdit(spec.InputText, this);
+            FInput->selectAll();
+            texts->addWidget(FInput);
+        }
         top->addLayout(texts, 1);
         outer->addLayout(top);
 
@@ -127,12 +133,15 @@ public:
                                           : (FSpec.Buttons.isEmpty() ? 0 : FSpec.Buttons.last().Id);
         }
         r.Checked = FCheck && FCheck->isChecked();
+        if (FInput)
+            r.Text = FInput->text();
         return r;
     }
 
 private:
     TTaskDialogSpec FSpec;
     QCheckBox* FCheck = nullptr;
+    QLineEdit* FInput = nullptr;
     int FChosen = 0;
 };
 
@@ -195,6 +204,22 @@ void TDialogService::SetSuppressionStore(TKeyReader reader, TKeyWriter writer)
 {
     KeyReader() = std::move(reader);
     KeyWriter() = std::move(writer);
+}
+
+bool TDialogService::InputQuery(const QString& title, const QString& prompt, QString& value, QWidget* parent)
+{
+    TTaskDialogSpec spec;
+    spec.Title = title;
+    spec.Content = prompt;
+    spec.Input = true;
+    spec.InputText = value;
+    spec.Buttons = {{tbOK, QStringLiteral("&OK"), {}}, {tbCancel, QStringLiteral("&Cancel"), {}}};
+    spec.CancelButton = tbCancel;
+    const TTaskDialogResult answer = Ask(spec, parent);
+    if (answer.Button != tbOK)
+        return false;
+    value = answer.Text;
+    return true;
 }
 
 TFileDialogResult TDialogService::AskFile(const TFileDialogSpec& spec, QWidget* parent)

@@ -37,6 +37,10 @@ struct TTaskDialogSpec
     // and the first button is the answer; checking the box and choosing the first button
     // writes it.
     QString DontShowKey;
+    // An input box: a one-line text field under the texts, prefilled with InputText; the answer
+    // comes back in the result's Text.
+    bool Input = false;
+    QString InputText;
 };
 
 struct TTaskDialogResult
@@ -44,6 +48,7 @@ struct TTaskDialogResult
     int Button = 0;
     bool Checked = false;
     bool Shown = true;   // false when a "Don't show this message again" key answered it
+    QString Text;        // the input box's text
 };
 
 // A file dialog: open (one or many files) or save.
@@ -88,6 +93,9 @@ public:
 
     // A Yes/No question; returns true for Yes.
     static bool Confirm(const QString& mainText, const QString& content = QString(), QWidget* parent = nullptr);
+
+    // An input box titled title with a prompt, "&OK" and "&Cancel"; false when cancelled.
+    static bool InputQuery(const QString& title, const QString& prompt, QString& value, QWidget* parent = nullptr);
 
     // A file dialog (or the test's answer to it).
     static TFileDialogResult AskFile(const TFileDialogSpec& spec, QWidget* parent = nullptr);

@@ -12,7 +12,7 @@ bool SameState(const std::shared_ptr<const THighlightState>& a, const std::share
 }  // namespace
 
 TSpanStore::TSpanStore(const IParagraphSource& text, THighlighterChain& chain)
-    : FText(text), FChain(chain), FEmpty(std::make_shared<const THighlightState>())
+    : FText(&text), FChain(chain), FEmpty(std::make_shared<const THighlightState>())
 {
     chain.AddReApplyListener(this, [this] { Reset(); });
     Reset();
@@ -27,7 +27,7 @@ void TSpanStore::Reset()
 {
     FLinks = FChain.Links();
     FParagraphs.clear();
-    FParagraphs.resize(size_t(std::max(0, FText.ParagraphCount())));
+    FParagraphs.resize(size_t(std::max(0, FText->ParagraphCount())));
     FFormatted = 0;
 }
 
@@ -35,7 +35,7 @@ void TSpanStore::FormatNext()
 {
     // A document that changed without telling the store is highlighted again from the top rather
     // than read out of range.
-    if (int(FParagraphs.size()) != FText.ParagraphCount())
+    if (int(FParagraphs.size()) != FText->ParagraphCount())
         Reset();
     const int count = int(FParagraphs.size());
     if (FFormatted >= count)
@@ -43,7 +43,7 @@ void TSpanStore::FormatNext()
     const int p = FFormatted;
     TEntry& e = FParagraphs[p];
     e.Start = p > 0 ? FParagraphs[p - 1].End : FEmpty;
-    HighlightParagraph(FLinks, FText.ParagraphText(p), *e.Start, e.Result, FScratchState);
+    HighlightParagraph(FLinks, FText->ParagraphText(p), *e.Start, e.Result, FScratchState);
     if (FScratchState == *e.Start)
         e.End = e.Start;
     else if (FScratchState.Blocks.empty())
@@ -76,7 +76,7 @@ int TSpanStore::ParagraphsChanged(int first, int removed, int inserted)
         FParagraphs.insert(FParagraphs.begin() + first, size_t(inserted), TEntry{});
     }
     // The source is the truth: should the caller's counts disagree with it, start over.
-    if (int(FParagraphs.size()) != FText.ParagraphCount()) {
+    if (int(FParagraphs.size()) != FText->ParagraphCount()) {
         Reset();
         return 0;
     }
@@ -119,7 +119,7 @@ int TSpanStore::Percent() const
 
 void TSpanStore::EnsureFormatted(int index)
 {
-    if (int(FParagraphs.size()) != FText.ParagraphCount())
+    if (int(FParagraphs.size()) != FText->ParagraphCount())
         Reset();
     while (FFormatted <= index && FFormatted < int(FParagraphs.size()))
         FormatNext();

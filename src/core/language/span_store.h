@@ -27,6 +27,9 @@ public:
 
     // Forgets every result (after a change of configuration); formatting starts again from the top.
     void Reset();
+    // Reads the same text through another source (another view of the same document); results
+    // are kept.
+    void SetSource(const IParagraphSource& text) { FText = &text; }
 
     // The text changed: `removed` paragraphs starting at `first` were replaced by `inserted` ones
     // (a change inside one paragraph is first, 1, 1). Rescans what the change affects, up to
@@ -68,7 +71,7 @@ private:
     void FormatNext();
     void EnsureFormatted(int index);
 
-    const IParagraphSource& FText;
+    const IParagraphSource* FText;
     THighlighterChain& FChain;
     std::vector<TChainLink> FLinks;
     std::vector<TEntry> FParagraphs;

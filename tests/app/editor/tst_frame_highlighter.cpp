@@ -3,6 +3,8 @@
 #include "app/editor/frame_highlighter.h"
 #include "core/language/highlighter_chain.h"
 
+#include <QMouseEvent>
+
 namespace {
 
 constexpr TColor Blue = 0xFF0000;  // 0x00BBGGRR
@@ -58,6 +60,63 @@ private Q_SLOTS:
         QTest::keyClicks(&editor, QStringLiteral("x int y"));
         QCOMPARE(editor.StyleAt(2).Foreground, QColor(0, 0, 255));
         QCOMPARE(editor.StyleAt(0).Foreground, editor.StyleAt(6).Foreground);
+    }
+
+    void SearchHitsBecomeIndicatorsThatFollowEdits()
+    {
+        TEditorControl editor;
+        editor.LoadText(QStringLiteral("foo bar\nbar foo foo\n"));
+        TFrameHighlighter highlighter(&editor);
+        THighlighterChain& chain = highlighter.Chain();
+        chain.SearchWord.Keywords().Add(QStringLiteral("foo"), woWholeWordsOnly, 0, 0x80EEFF, 0, 299, 0, 2020, 0);
+        chain.SearchWord.SetActive(true);
+        chain.SearchWord.ReApplyKeys();
+        highlighter.FormatAll();
+        using TMarks = QList<QPair<int, int>>;
+        QCOMPARE(editor.TextMarks(tmSearch), (TMarks{{0, 3}, {12, 3}, {16, 3}}));
+        // Typing into a hit removes it; typing a new one adds it.
+        editor.ReplaceRange(1, 0, QStringLiteral("x"));
+        QCOMPARE(editor.TextMarks(tmSearch), (TMarks{{13, 3}, {17, 3}}));
+        editor.ReplaceRange(editor.TextLength(), 0, QStringLiteral("foo"));
+        QCOMPARE(editor.TextMarks(tmSearch).size(), 3);
+        // Clearing the search word clears every mark.
+        chain.SearchWord.ClearList();
+        chain.SearchWord.ReApplyKeys();
+        highlighter.FormatAll();
+        QVERIFY(editor.TextMarks(tmSearch).isEmpty());
+    }
+
+    void ControlClickOpensOnlyAllowedAddresses_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("control");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("web address with ctrl") << "see https://example.org/x now" << 10 << true << "https://example.org/x";
+        QTest::newRow("www gets http") << "at www.example.org today" << 6 << true << "http://www.example.org";
+        QTest::newRow("e-mail gets mailto") << "mail me@example.org" << 8 << true << "mailto:me@example.org";
+        QTest::newRow("plain click only moves the caret") << "see https://example.org/x now" << 10 << false << "";
+        QTest::newRow("ctrl click beside the address") << "see https://example.org/x now" << 1 << true << "";
+    }
+    void ControlClickOpensOnlyAllowedAddresses()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, column);
+        QFETCH(bool, control);
+        QFETCH(QString, opened);
+        QStringList calls;
+        TFrameHighlighter::SetAddressOpener([&calls](const QString& address) { calls << address; });
+        TEditorControl editor;
+        editor.resize(600, 200);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.LoadText(text);
+        TFrameHighlighter highlighter(&editor);
+        highlighter.FormatAll();
+        const QPoint at = editor.PointFromPosition(column) + QPoint(2, 5);
+        QTest::mouseClick(editor.viewport(), Qt::LeftButton, control ? Qt::ControlModifier : Qt::NoModifier, at);
+        TFrameHighlighter::SetAddressOpener(nullptr);
+        QCOMPARE(calls, opened.isEmpty() ? QStringList() : QStringList{opened});
     }
 };
 
