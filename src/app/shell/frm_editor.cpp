@@ -80,14 +80,23 @@ TFrmEditor::TFrmEditor(qint64 handle, QWidget* parent) : QWidget(parent), FHandl
     FSplitter = new QSplitter(Qt::Vertical, this);
     FSplitter->setHandleWidth(6);
     FSplitter->setChildrenCollapsible(false);
-    FEditor = new TEditorControl(FSplitter);
-    FSecond = new TEditorControl(FSplitter);
-    FSecond->hide();
-    FSplitter->addWidget(FEditor);
-    FSplitter->addWidget(FSecond);
-    FRuler = new TCharacterRuler(FEditor, this);
-    FRuler->hide();
-    layout->addWidget(FRuler);
+    // Each pane is its ruler above its editor, so a side-by-side split has a ruler over each.
+    const auto makePane = [this](TCharacterRuler*& ruler) {
+        auto* pane = new QWidget(FSplitter);
+        auto* paneLayout = new QVBoxLayout(pane);
+        paneLayout->setContentsMargins(0, 0, 0, 0);
+        paneLayout->setSpacing(0);
+        auto* editor = new TEditorControl(pane);
+        ruler = new TCharacterRuler(editor, pane);
+        ruler->hide();
+        paneLayout->addWidget(ruler);
+        paneLayout->addWidget(editor, 1);
+        FSplitter->addWidget(pane);
+        return editor;
+    };
+    FEditor = makePane(FRuler);
+    FSecond = makePane(FSecondRuler);
+    FSecond->parentWidget()->hide();
     layout->addWidget(FSplitter, 1);
     FSplitter->handle(1)->installEventFilter(this);
 
@@ -175,6 +184,7 @@ void TFrmEditor::Init(const TEditorOptions& o, bool onlyUpdate)
     d.IndentWithSpaces = InternalUseSpacesInsteadOfTabs;
     FEditor->SetDisplay(d);
     FRuler->setVisible(o.Ruler);
+    FSecondRuler->setVisible(o.Ruler);
     FEditor->SetTrackChanges(o.TrackChanges);
     FEditor->SetDelimiters(o.Delimiters);
     FScrollTimer->setInterval(std::max(1, FScrollTimer->interval()));
@@ -238,7 +248,7 @@ void TFrmEditor::OpenSplit(TSplitMode mode)
     FSecond->ShareDocumentWith(FEditor);
     FSecond->SetDisplay(FEditor->Display());
     FSplitter->setOrientation(mode == SmHorizontal ? Qt::Vertical : Qt::Horizontal);
-    FSecond->show();
+    FSecond->parentWidget()->show();
     const int total = mode == SmHorizontal ? FSplitter->height() : FSplitter->width();
     FSplitter->setSizes({total / 2, total - total / 2});
     FSecond->SetCaretPosition(FEditor->CaretPosition());
@@ -252,7 +262,7 @@ void TFrmEditor::CloseSplit()
 {
     if (!IsInSplitMode)
         return;
-    FSecond->hide();
+    FSecond->parentWidget()->hide();
     FSecond->ShareDocumentWith(nullptr);
     IsInSplitMode = false;
     FEditor->setFocus();
@@ -268,6 +278,7 @@ void TFrmEditor::SwapPanes()
     FSecond->removeEventFilter(this);
     DisconnectEditor(FEditor);
     std::swap(FEditor, FSecond);
+    std::swap(FRuler, FSecondRuler);
     ConnectEditor(FEditor);
     FSecond->installEventFilter(this);
     FHighlighter->SetEditor(FEditor);

@@ -64,7 +64,9 @@ public:
     void HideWarning();
     bool WarningVisible() const;
 
+    // The ruler of the pane typed in, and of the other pane.
     TCharacterRuler* Ruler() const { return FRuler; }
+    TCharacterRuler* SecondRuler() const { return FSecondRuler; }
 
     // Auto scroll: the first visible line moves down one line per tick.
     void SetAutoScroll(bool on);
@@ -132,6 +134,7 @@ private:
     TEditorControl* FSecond;
     TFrameHighlighter* FHighlighter;
     TCharacterRuler* FRuler;
+    TCharacterRuler* FSecondRuler;
     QSplitter* FSplitter;
     QWidget* FWarning;
     QLabel* FWarningText;

@@ -1,4 +1,5 @@
 #include "quill_app_test.h"
+#include "app/editor/character_ruler.h"
 #include "app/editor/editor_control.h"
 #include "app/shell/frm_editor.h"
 #include "app/shell/frm_main.h"
@@ -179,8 +180,16 @@ private Q_SLOTS:
         QTest::keyClicks(frame->Editor(), QStringLiteral("two"));
         QVERIFY(first->Text().contains(QStringLiteral("two")));
         QCOMPARE(first->Text(), second->Text());
+        // Each pane keeps its own ruler right above it, whichever is typed in.
+        TEditorOptions options;
+        options.Ruler = true;
+        frame->Init(options, true);
+        QVERIFY(frame->Ruler()->isVisible() && frame->SecondRuler()->isVisible());
+        QCOMPARE(frame->Ruler()->parentWidget(), frame->Editor()->parentWidget());
+        QVERIFY(frame->Ruler()->geometry().bottom() < frame->Editor()->geometry().top());
         Run(u"CmdSplitHorizontal");
         QVERIFY(!frame->IsInSplitMode);
+        QVERIFY(!frame->SecondRuler()->isVisible());
         FAnswers = {2};
         Run(u"CmdClose");
     }
