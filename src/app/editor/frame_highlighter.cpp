@@ -27,7 +27,14 @@ QColor ToColor(TColor c)
         case 14: return pal.color(QPalette::HighlightedText);
         case 15: return pal.color(QPalette::Button);          // ThreeDFace
         case 16: return pal.color(QPalette::Mid);             // ButtonShadow
-        case 17: return pal.color(QPalette::Disabled, QPalette::Text); // GrayText
+        case 17: {
+            // GrayText: the palette's disabled text is too faint to read code in, so take a grey
+            // between text and background that stays readable on light and dark themes alike.
+            const QColor text = pal.color(QPalette::Text);
+            const QColor base = pal.color(QPalette::Base);
+            return QColor((text.red() * 55 + base.red() * 45) / 100, (text.green() * 55 + base.green() * 45) / 100,
+                          (text.blue() * 55 + base.blue() * 45) / 100);
+        }
         case 18: return pal.color(QPalette::ButtonText);
         default: return QColor();
         }
