@@ -250,6 +250,39 @@ QByteArray EncodeText(QStringView text, TVMEncoding encoding, TVMLineBreak lineB
     return out;
 }
 
+QByteArray EncodeUtf8Text(QByteArrayView utf8, TVMEncoding encoding, TVMLineBreak lineBreak)
+{
+    const bool utf8Out = encoding == enUtf8 || encoding == enUtf8NoSig;
+    if (utf8Out || encoding == enAnsi) {
+        bool plain = true;
+        bool ascii = true;
+        const char* p = utf8.data();
+        const char* end = p + utf8.size();
+        for (; p < end && plain; ++p) {
+            const char c = *p;
+            if (c == '\r') {
+                const bool crlf = p + 1 < end && p[1] == '\n';
+                plain = lineBreak == (crlf ? LbDOS : LbMac);
+                p += crlf ? 1 : 0;
+            } else if (c == '\n') {
+                plain = lineBreak == LbUnix;
+            } else if (uchar(c) >= 0x80) {
+                ascii = false;
+                plain = utf8Out;
+            }
+        }
+        if (plain && (utf8Out || ascii)) {
+            QByteArray out;
+            out.reserve(utf8.size() + 3);
+            if (encoding == enUtf8)
+                out.append("\xEF\xBB\xBF", 3);
+            out.append(utf8.data(), utf8.size());
+            return out;
+        }
+    }
+    return EncodeText(QString::fromUtf8(utf8), encoding, lineBreak);
+}
+
 QString BinaryAsAnsiText(QByteArrayView data)
 {
     QByteArray bytes;

@@ -54,6 +54,10 @@ TDecodedText DecodeText(QByteArrayView data, TVMEncoding encoding);
 // The bytes of a document: its signature, then the text in its encoding with every line break
 // written in the document's style.
 QByteArray EncodeText(QStringView text, TVMEncoding encoding, TVMLineBreak lineBreak);
+// The same from the document's UTF-8 bytes (valid UTF-8 expected). UTF-8 documents, and ANSI
+// documents of plain ASCII, whose breaks are all in the wanted style are written without a
+// detour through UTF-16.
+QByteArray EncodeUtf8Text(QByteArrayView utf8, TVMEncoding encoding, TVMLineBreak lineBreak);
 
 // The text of a binary file opened as ANSI: NUL bytes dropped.
 QString BinaryAsAnsiText(QByteArrayView data);

@@ -112,6 +112,29 @@ private Q_SLOTS:
         QCOMPARE(EncodeText(u"a\r\nb\rc\nd", enAnsi, TVMLineBreak(lineBreak)), bytes);
     }
 
+    void WritingFromUtf8BytesEqualsWritingFromText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<int>("lineBreak");
+        QTest::newRow("ASCII in ANSI, breaks as they are") << "a\r\nb\r\n" << int(enAnsi) << int(LbDOS);
+        QTest::newRow("ASCII in ANSI, breaks to change") << "a\nb\r\nc\r" << int(enAnsi) << int(LbDOS);
+        QTest::newRow("accents in ANSI go through the code page") << "caf\u00e9\n" << int(enAnsi) << int(LbUnix);
+        QTest::newRow("UTF-8 with signature") << "\u4E16\n\U0001F600\n" << int(enUtf8) << int(LbUnix);
+        QTest::newRow("UTF-8 without signature, breaks to change") << "\u4E16\r\nx\ry" << int(enUtf8NoSig) << int(LbMac);
+        QTest::newRow("a lone CR at the end in CR LF style") << "a\r\nb\r" << int(enUtf8) << int(LbDOS);
+        QTest::newRow("UTF-16 big-endian") << "a\u00e9\r\n" << int(enBigEndian) << int(LbDOS);
+        QTest::newRow("empty") << "" << int(enUtf8) << int(LbDOS);
+    }
+    void WritingFromUtf8BytesEqualsWritingFromText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, encoding);
+        QFETCH(int, lineBreak);
+        QCOMPARE(EncodeUtf8Text(text.toUtf8(), TVMEncoding(encoding), TVMLineBreak(lineBreak)),
+                 EncodeText(text, TVMEncoding(encoding), TVMLineBreak(lineBreak)));
+    }
+
     void AnsiIsWindows1252()
     {
         QCOMPARE(AnsiToUnicode("\x80\x99\xE9\x81"), QStringLiteral("\u20AC\u2122\u00E9\u0081"));
