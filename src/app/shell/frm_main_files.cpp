@@ -137,15 +137,23 @@ bool TFrmMain::FileFitsInMemory(const QString& path, qint64 size)
 bool TFrmMain::WriteFrameFile(TFrmEditor* frame, const QString& fileName, bool asCopy, QString* error)
 {
     TEditorControl* editor = frame->Editor();
-    QByteArray bytes;
-    try {
-        bytes = EncodeUtf8Text(editor->Utf8Text(), frame->Encoding, editor->LineBreak());
-    } catch (const std::bad_alloc&) {
-        if (error)
-            *error = QStringLiteral("Not enough memory to prepare the text for writing");
-        return false;
+    const QByteArrayView utf8 = editor->Utf8Text();
+    bool written = false;
+    if (Utf8WritesUnchanged(utf8, frame->Encoding, editor->LineBreak())) {
+        // Straight from the editor's buffer: a large file is never copied on its way out.
+        written = WriteFileSafely(fileName, utf8, error, EncodingSignature(frame->Encoding));
+    } else {
+        QByteArray bytes;
+        try {
+            bytes = EncodeUtf8Text(utf8, frame->Encoding, editor->LineBreak());
+        } catch (const std::bad_alloc&) {
+            if (error)
+                *error = QStringLiteral("Not enough memory to prepare the text for writing");
+            return false;
+        }
+        written = WriteFileSafely(fileName, bytes, error);
     }
-    if (!WriteFileSafely(fileName, bytes, error))
+    if (!written)
         return false;
     if (!asCopy) {
         editor->SetModified(false);
