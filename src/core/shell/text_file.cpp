@@ -370,6 +370,14 @@ bool WriteFileSafely(const QString& path, QByteArrayView bytes, QString* error, 
         file.cancelWriting();
         return false;
     }
+    // Small writes wait in the buffer; QSaveFile does not notice when they fail on the way out
+    // at commit, and would put an empty or cut file in place of the old one.
+    if (!file.flush()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit()) {
         if (error)
             *error = file.errorString();

@@ -3,6 +3,11 @@
 #include "core/shell/file_names.h"
 #include "core/shell/text_file.h"
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 QByteArray Fixture(const QString& name)
@@ -183,6 +188,41 @@ private Q_SLOTS:
         QVERIFY(!WriteFileSafely(dir.path(), "x", &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!WriteFileSafely(dir.path() + QStringLiteral("/no/such/folder/f.txt"), "x", &error));
+    }
+
+    void AWriteThatRunsOutOfSpaceKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("size");
+        // Small texts stay in the file's buffer until it is closed: the failure comes late.
+        QTest::newRow("a small text that fails when the buffer is written") << 100;
+        QTest::newRow("a large text that fails while it is written") << 200000;
+    }
+    void AWriteThatRunsOutOfSpaceKeepsTheOldFile()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("the file size limit is a Unix facility");
+#else
+        QFETCH(int, size);
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/kept.txt");
+        QVERIFY(WriteFileSafely(path, "old"));
+        // A file size limit fails writes the way a full disk does, for root too.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limit = old;
+        limit.rlim_cur = 10;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QString error;
+        const bool written = WriteFileSafely(path, QByteArray(size, 'n'), &error, "prefix");
+        setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(!written);
+        QVERIFY(!error.isEmpty());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.txt")});
+#endif
     }
 
     void BackupNames_data()
