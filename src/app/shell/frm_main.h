@@ -200,6 +200,7 @@ private:
     TFileDialogSpec SaveDialogSpec(TFrmEditor* frame, const QString& title) const;
     void CmdSendShortcutToDesktopExecute();
     void CmdMailRecipientExecute(bool attachment);
+    void CmdImportTextFromHTMLFileExecute();
     void OpenCompareWindow(const QString& file1, const QString& file2);
 
 public:

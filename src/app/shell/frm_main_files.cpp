@@ -10,6 +10,7 @@
 #include "app/platform/memory_info.h"
 #include "app/shell/frm_editor.h"
 #include "app/shell/main_commands.h"
+#include "app/shell/main_status.h"
 #include "app/ui/input_query.h"
 #include "app/ui/task_dialog.h"
 #include "core/shell/file_names.h"
@@ -18,6 +19,7 @@
 #include "core/shell/status_texts.h"
 #include "core/shell/text_file.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -64,8 +66,8 @@ QString DesktopEntryValue(const QString& text)
 }
 
 // Opening a file holds its bytes, the editor's copy with a style byte for each character and,
-// for encodings other than UTF-8, the text as UTF-16 on the way in: about five times the file.
-constexpr qint64 LoadMemoryFactor = 5;
+// for encodings other than UTF-8, the text as UTF-16 on the way in: a 1 GB file measured 5.5 GB.
+constexpr qint64 LoadMemoryFactor = 6;
 
 } // namespace
 
@@ -77,6 +79,7 @@ void TFrmMain::RegisterFileCommands()
     FCommands->SetHandler("CmdSendShortcutToDesktop", [this] { CmdSendShortcutToDesktopExecute(); });
     FCommands->SetHandler("CmdMailRecipient", [this] { CmdMailRecipientExecute(false); });
     FCommands->SetHandler("CmdMailRecipientAsAttachment", [this] { CmdMailRecipientExecute(true); });
+    FCommands->SetHandler("CmdImportTextFromHTMLFile", [this] { CmdImportTextFromHTMLFileExecute(); });
 }
 
 // ---- locks ------------------------------------------------------------------------------------
@@ -405,4 +408,63 @@ void TFrmMain::CmdMailRecipientExecute(bool attachment)
     message.Subject = QDir::toNativeSeparators(QFileInfo(frame->Document).absoluteFilePath());
     message.Attachment = QFileInfo(frame->Document).absoluteFilePath();
     ComposeMail(message);
+}
+
+// ---- Import ------------------------------------------------------------------------------------
+
+void TFrmMain::CmdImportTextFromHTMLFileExecute()
+{
+    TFileDialogSpec ask;
+    ask.Title = QStringLiteral("Import HTML");
+    ask.Filters = {QStringLiteral("HTML Files (*.htm *.html)"), QStringLiteral("PHP Files (*.php)"),
+                   QStringLiteral("ASP files (*.asp *.aspx)"), QStringLiteral("JSP files (*.jsp)"),
+                   QStringLiteral("All Files (*)")};
+    ask.DefaultSuffix = QStringLiteral("htm");
+    const TFileDialogResult chosen = TDialogService::AskFile(ask, this);
+    if (!chosen.Accepted || chosen.Files.isEmpty())
+        return;
+    const QString path = QFileInfo(chosen.Files.first()).absoluteFilePath();
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return;
+    if (IsFileLocked(path)) {
+        TDialogService::ShowMessage(tiError, QStringLiteral("The file ") + Quoted(path)
+                                                 + QStringLiteral(" is in use by another process and cannot be read"),
+                                    QString(), this);
+        return;
+    }
+    QFile file(path);
+    const bool readable = file.open(QIODevice::ReadOnly);
+    if (readable && IsProbablyBinary(file.peek(DetectionWindow))) {
+        enum { hiImport = 1, hiCancel };
+        TTaskDialogSpec spec;
+        spec.Icon = tiQuestion;
+        spec.MainText = QStringLiteral("This file does not see to be an HTML file, continue importing?");
+        spec.Buttons = {{hiImport, QStringLiteral("&Import"), {}}, {hiCancel, QStringLiteral("&Cancel"), {}}};
+        spec.CancelButton = hiCancel;
+        if (TDialogService::Ask(spec, this).Button != hiImport)
+            return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FStatus->ShowProgressPanel(true, QStringLiteral("Importing HTML file... "), false, 0);
+    QString text;
+    bool ok = readable && FileFitsInMemory(path, file.size());
+    if (ok) {
+        const QByteArray bytes = file.readAll();
+        ok = file.error() == QFileDevice::NoError;
+        // A byte-order mark decides the encoding, otherwise the ANSI code page.
+        if (ok)
+            text = TidyImportedText(HtmlToText(DecodeText(bytes, DetectEncoding(bytes, false)).Text));
+    }
+    if (ok) {
+        TFrmEditor* frame = CreateFrame(true);
+        frame->Editor()->SetText(text);
+        ActivateFrame(frame);
+    }
+    FStatus->ShowProgressPanel(false);
+    QApplication::restoreOverrideCursor();
+    if (!ok)
+        TDialogService::ShowMessage(tiError, QStringLiteral("Could not import text from file"),
+                                    QStringLiteral("File ") + Quoted(path) + QStringLiteral(" is not a valid HTML file"),
+                                    this);
 }

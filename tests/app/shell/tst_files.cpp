@@ -412,6 +412,33 @@ private Q_SLOTS:
         QCOMPARE(FAsked.last().MainText, QStringLiteral("Do you want to save the document?"));
     }
 
+    void ImportingTextFromAnHtmlFile()
+    {
+        const QString page = Work(QStringLiteral("page.html"));
+        WriteAll(page, "<html><body>\n<p>Caf&eacute; &amp; bar</p>   \n\n<b>bold</b>\t\n</body></html>\n");
+        FFiles = {TFileDialogResult{true, {page}, 0}};
+        Run(u"CmdImportTextFromHTMLFile");
+        QVERIFY(FMain->CurrentFrame()->Document.startsWith(QStringLiteral("Untitled")));
+        QCOMPARE(Editor()->Text(), QStringLiteral("Caf\u00e9 & bar\r\nbold"));
+        // Something that is not a page asks first; Cancel imports nothing.
+        const QString binary = Work(QStringLiteral("page.bin"));
+        WriteAll(binary, QByteArray("<p>\x01\x02</p>"));
+        const int frames = FMain->FrameCount();
+        FFiles = {TFileDialogResult{true, {binary}, 0}};
+        Answer({2});
+        Run(u"CmdImportTextFromHTMLFile");
+        QCOMPARE(FAsked.last().MainText, QStringLiteral("This file does not see to be an HTML file, continue importing?"));
+        QCOMPARE(FMain->FrameCount(), frames);
+        // A page another program holds is not read.
+        int theirs = LockFile(page);
+        FFiles = {TFileDialogResult{true, {page}, 0}};
+        Run(u"CmdImportTextFromHTMLFile");
+        UnlockFile(theirs);
+        QCOMPARE(FAsked.last().MainText,
+                 QStringLiteral("The file \"") + page + QStringLiteral("\" is in use by another process and cannot be read"));
+        QCOMPARE(FMain->FrameCount(), frames);
+    }
+
     void HostileFilesGiveAMessage()
     {
         // Larger than the memory at hand: refused before anything is read.
