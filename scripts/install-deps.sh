@@ -8,6 +8,7 @@ PACKAGES=(
   libqscintilla2-qt6-dev libhunspell-dev hunspell-en-us libpcre2-dev
   fonts-dejavu-core fonts-noto-mono fonts-droid-fallback
   xvfb xauth xdotool imagemagick time
+  vim
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

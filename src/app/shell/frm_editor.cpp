@@ -3,6 +3,7 @@
 #include "app/editor/character_ruler.h"
 #include "app/editor/editor_control.h"
 #include "app/editor/frame_highlighter.h"
+#include "app/platform/file_lock.h"
 #include "core/shell/indent_detection.h"
 #include "core/shell/settings_codecs.h"
 
@@ -119,6 +120,7 @@ TFrmEditor::~TFrmEditor()
 {
     // The history's trackers live in the first control: clear it while that still exists.
     FNavigation.reset();
+    UnlockFile(fLockHandle);
 }
 
 void TFrmEditor::ConnectEditor(TEditorControl* editor)

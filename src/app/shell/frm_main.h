@@ -24,6 +24,7 @@ class TDocumentArea;
 class TFrmEditor;
 struct TSyntaxCache;
 struct TControlState;
+struct TFileDialogSpec;
 
 // What the entry hands to the main window it creates.
 struct TStartupContext
@@ -117,6 +118,15 @@ public:
     // The caption of a frame's tab and its hint.
     QString TabCaption(const TFrmEditor* frame) const;
 
+    // Saving beyond Save and Save As: a copy that leaves the document alone, every modified
+    // document, the document as a template for new files. False when nothing was written.
+    bool SaveFrameAsCopy(TFrmEditor* frame);
+    bool SaveAllDocuments();
+    bool SaveFrameAsTemplate(TFrmEditor* frame);
+    // The advisory lock on a document's file while "LockOpenedFiles" is on.
+    void LockFrameFile(TFrmEditor* frame);
+    void UnlockFrameFile(TFrmEditor* frame);
+
     // The command list: every command's action, the menus and toolbars built from it.
     TMainCommands* Commands() const { return FCommands; }
     // Refreshes which commands are enabled from the program's state.
@@ -196,6 +206,16 @@ private:
     void OpenConfiguredAddress(const char* key, const char* fallback);
     void CmdPasteNewExecute();
     void CmdCompareFilesExecute();
+    // Files (frm_main_files.cpp).
+    void RegisterFileCommands();
+    bool AskOpenLockedFile(const QString& path);
+    bool FileFitsInMemory(const QString& path, qint64 size);
+    bool WriteFrameFile(TFrmEditor* frame, const QString& fileName, bool asCopy, QString* error);
+    bool RetrySaveAsAdmin(TFrmEditor* frame, const QString& fileName, bool asCopy);
+    TFileDialogSpec SaveDialogSpec(TFrmEditor* frame, const QString& title) const;
+    void CmdSendShortcutToDesktopExecute();
+    void CmdMailRecipientExecute(bool attachment);
+    void CmdImportTextFromHTMLFileExecute();
     void OpenCompareWindow(const QString& file1, const QString& file2);
 
 public:
@@ -211,6 +231,7 @@ private:
     bool FExiting = false;
     bool FClosingAll = false;
     bool FAppReady = false;
+    bool FSavingAll = false; // a failed write is silent while Save All runs
     bool FShown = false;
     bool FClosed = false;
     QStringList FPendingHandOvers; // handed over before the second start-up stage finished

@@ -8,6 +8,7 @@
 #include "app/shell/frm_editor.h"
 #include "app/shell/main_commands.h"
 #include "app/shell/main_status.h"
+#include "app/platform/file_lock.h"
 #include "app/ui/task_dialog.h"
 #include "app/ui/vm_status_bar.h"
 #include "core/shell/ansi_codec.h"
@@ -291,6 +292,8 @@ bool TFrmMain::ReadFileIntoFrame(TFrmEditor* frame, const QString& fileName)
                                     this);
         return false;
     }
+    if (!FileFitsInMemory(fileName, file.size()))
+        return false;
     if (!file.open(QIODevice::ReadOnly)) {
         TDialogService::ShowMessage(tiError, QStringLiteral("The file %1 could not be read").arg(Quoted(fileName)),
                                     file.errorString(), this);
@@ -380,6 +383,17 @@ bool TFrmMain::LoadFile(const QString& fileName, bool semiLoad, int line)
         SetStatusText(QString());
         return false;
     }
+    if (!info.isFile()) {
+        // A pipe or a device has no end to read to; opening one could stall the program.
+        TDialogService::ShowMessage(tiError, QStringLiteral("The file %1 could not be read").arg(Quoted(path)),
+                                    QStringLiteral("It is not a regular file."), this);
+        SetStatusText(QString());
+        return false;
+    }
+    if (IsFileLocked(path) && FAppOptions.WarnLockedFiles && !AskOpenLockedFile(path)) {
+        SetStatusText(QString());
+        return false;
+    }
 
     if (info.suffix().compare(QLatin1String("sdf"), Qt::CaseInsensitive) == 0) {
         QString installed = path;
@@ -430,10 +444,20 @@ bool TFrmMain::LoadFile(const QString& fileName, bool semiLoad, int line)
     TFrmEditor* frame = CreateFrame(binaryChoice != 0 && asCopy);
     if (binaryChoice) {
         QFile whole(path);
-        if (!whole.open(QIODevice::ReadOnly) || whole.size() > MaxFileSize) {
+        // The hex view takes about eight characters a byte.
+        if (whole.size() > MaxFileSize / 8 || !FileFitsInMemory(path, whole.size() * (binaryChoice == bfHex ? 8 : 1))) {
+            CloseFrame(frame, false);
+            if (whole.size() > MaxFileSize / 8)
+                TDialogService::ShowMessage(tiError, QStringLiteral("The file %1 is too large to open").arg(Quoted(path)),
+                                            QStringLiteral("Binary files of up to 255 MB open as text or hex."), this);
+            SetStatusText(QString());
+            return false;
+        }
+        if (!whole.open(QIODevice::ReadOnly)) {
             CloseFrame(frame, false);
             TDialogService::ShowMessage(tiError, QStringLiteral("The file %1 could not be read").arg(Quoted(path)),
                                         whole.errorString(), this);
+            SetStatusText(QString());
             return false;
         }
         const QByteArray bytes = whole.readAll();
@@ -480,30 +504,36 @@ bool TFrmMain::LoadFile(const QString& fileName, bool semiLoad, int line)
         ActivateFrame(frame);
         UpdateControls();
     }
+    LockFrameFile(frame);
     return true;
 }
 
 bool TFrmMain::SaveFrameFile(TFrmEditor* frame, const QString& fileName, bool asCopy)
 {
-    TEditorControl* editor = frame->Editor();
-    const QByteArray bytes = EncodeText(editor->Text(), frame->Encoding, editor->LineBreak());
     QString error;
-    if (!WriteFileSafely(fileName, bytes, &error)) {
-        TDialogService::ShowMessage(tiError, QStringLiteral("Failed to save ") + Quoted(fileName),
-                                    QStringLiteral("This file is either in use by another application or you don't have "
-                                                   "permissions to save the file in the selected location\r\n\r\n")
-                                        + error,
-                                    this);
+    if (WriteFrameFile(frame, fileName, asCopy, &error))
+        return true;
+    if (FSavingAll)
         return false;
+    enum { adRetry = 1, adSaveAs, adCancel };
+    TTaskDialogSpec spec;
+    spec.Title = QStringLiteral("Access Denied");
+    spec.Icon = tiError;
+    spec.MainText = QStringLiteral("Failed to save ") + Quoted(fileName);
+    spec.Content = QStringLiteral("This file is either in use by another application or you don't have permissions "
+                                  "to save the file in the selected location")
+                   + QStringLiteral("\r\n\r\n") + QStringLiteral(" Select ") + Quoted(QStringLiteral("Retry as Admin"))
+                   + QStringLiteral(" to retry as administrator");
+    spec.Footer = error;
+    spec.Buttons = {{adRetry, QStringLiteral("&Retry as Admin..."), {}},
+                    {adSaveAs, QStringLiteral("&Save As..."), {}},
+                    {adCancel, QStringLiteral("&Cancel"), {}}};
+    spec.CancelButton = adCancel;
+    switch (TDialogService::Ask(spec, this).Button) {
+    case adRetry: return RetrySaveAsAdmin(frame, fileName, asCopy);
+    case adSaveAs: return asCopy ? SaveFrameAsCopy(frame) : SaveFrameAs(frame);
+    default: return false;
     }
-    if (!asCopy) {
-        editor->SetModified(false);
-        editor->MarkChangesSaved();
-        frame->bSavedOnce = true;
-        frame->FileExisted = true;
-        frame->DataDos = QFileInfo(fileName).lastModified();
-    }
-    return true;
 }
 
 bool TFrmMain::SaveFrame(TFrmEditor* frame)
@@ -522,6 +552,19 @@ bool TFrmMain::SaveFrame(TFrmEditor* frame)
         spec.Buttons = {{sqSave, QStringLiteral("&Save"), {}}, {sqDontSave, QStringLiteral("&Don't Save"), {}}};
         spec.CheckBoxText = QStringLiteral("Don't show this message again (Always save)");
         spec.DontShowKey = QStringLiteral("ConfirmAnsiWith2ByteSave");
+        if (TDialogService::Ask(spec, this).Button != sqSave)
+            return false;
+    }
+    if (frame->BinaryFile && FAppOptions.WarnBinaryFiles) {
+        TTaskDialogSpec spec;
+        spec.Title = QStringLiteral("Save File");
+        spec.Icon = tiWarning;
+        spec.MainText = QStringLiteral("The file ") + frame->DisplayName() + QStringLiteral(" is probably in binary format");
+        spec.Content = QStringLiteral("Saving this file can cause information to be lost or became corrupt. Are you "
+                                      "sure you want to save it?");
+        spec.Buttons = {{sqSave, QStringLiteral("&Save"), {}}, {sqDontSave, QStringLiteral("&Don't Save"), {}}};
+        spec.CheckBoxText = QStringLiteral("Don't show this message again (Always save)");
+        spec.DontShowKey = QStringLiteral("ConfirmBinarySave");
         if (TDialogService::Ask(spec, this).Button != sqSave)
             return false;
     }
@@ -546,8 +589,11 @@ bool TFrmMain::SaveFrame(TFrmEditor* frame)
         default: return false;
         }
     }
+    UnlockFrameFile(frame);
     const bool backedUp = MakeBackup(frame);
-    if (!SaveFrameFile(frame, frame->Document, false))
+    const bool saved = SaveFrameFile(frame, frame->Document, false);
+    LockFrameFile(frame);
+    if (!saved)
         return false;
     if (backedUp)
         frame->LastSaveBkTick = QDateTime::currentMSecsSinceEpoch();
@@ -564,21 +610,7 @@ bool TFrmMain::SaveFrameAs(TFrmEditor* frame)
     if (!frame)
         return false;
     while (true) {
-        TFileDialogSpec ask;
-        ask.Title = QStringLiteral("Save As");
-        ask.Save = true;
-        if (frame->FileExists()) {
-            ask.Folder = QFileInfo(frame->Document).absolutePath();
-            ask.FileName = QFileInfo(frame->Document).fileName();
-        } else {
-            QStringList firstLines;
-            for (int i = 0; i < std::min(10, frame->Editor()->LineCount()); ++i)
-                firstLines << frame->Editor()->Paragraph(i);
-            const QString extension = frame->FileType.isEmpty() ? QStringLiteral("txt") : frame->FileType;
-            ask.FileName = ProposeSaveName(firstLines, frame->Document) + QLatin1Char('.') + extension;
-            ask.Folder = QDir::homePath();
-        }
-        ask.Filters = {QStringLiteral("All Files (*)")};
+        const TFileDialogSpec ask = SaveDialogSpec(frame, QStringLiteral("Save As"));
         const TFileDialogResult chosen = TDialogService::AskFile(ask, this);
         if (!chosen.Accepted || chosen.Files.isEmpty())
             return false;
@@ -593,8 +625,15 @@ bool TFrmMain::SaveFrameAs(TFrmEditor* frame)
                                         this);
             continue;
         }
-        if (!SaveFrameFile(frame, path, false))
+        // The lock follows the document to its new name; the old file is left alone.
+        const bool sameFile = SamePath(QFileInfo(frame->Document).absoluteFilePath(), path);
+        if (sameFile)
+            UnlockFrameFile(frame);
+        if (!SaveFrameFile(frame, path, false)) {
+            LockFrameFile(frame);
             return false;
+        }
+        UnlockFrameFile(frame);
         frame->Document = path;
         frame->FileType = QFileInfo(path).suffix();
         if (frame->FileType.endsWith(QLatin1String("sdf"), Qt::CaseInsensitive))
@@ -607,6 +646,7 @@ bool TFrmMain::SaveFrameAs(TFrmEditor* frame)
         if (frame == FCurrentFrame)
             UpdateTabActiveStatus(frame, false);
         UpdateControls();
+        LockFrameFile(frame);
         return true;
     }
 }
@@ -817,6 +857,7 @@ void TFrmMain::RegisterDocumentCommands()
     for (const char16_t* name : {u"CmdNavBackList", u"CmdNavForwardList"})
         if (QMenu* list = FCommands->Menu(QStringView(name)))
             connect(list, &QMenu::aboutToShow, this, &TFrmMain::RefreshNavigationMenus);
+    RegisterFileCommands();
 }
 
 void TFrmMain::RefreshNavigationMenus()
@@ -1011,6 +1052,9 @@ bool TFrmMain::ReloadFrame(TFrmEditor* frame)
     const int firstLine = editor->FirstVisibleParagraph();
     if (!ReadFileIntoFrame(frame, frame->Document))
         return false;
+    // The file may have been replaced since: the lock follows the one now on disk.
+    UnlockFrameFile(frame);
+    LockFrameFile(frame);
     for (int line : bookmarks)
         if (line < editor->ParagraphCount())
             editor->SetLineMark(line, lmBookmark, true);

@@ -126,3 +126,19 @@ QString HtmlToText(const QString& html)
         text.replace(QString::fromUtf16(r[0]), QString::fromUtf16(r[1]), Qt::CaseSensitive);
     return text;
 }
+
+QString TidyImportedText(const QString& text)
+{
+    QStringList kept;
+    const QStringList lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                  .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+                                  .split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        qsizetype end = line.size();
+        while (end > 0 && (line.at(end - 1) == QLatin1Char(' ') || line.at(end - 1) == QLatin1Char('\t')))
+            --end;
+        if (end > 0)
+            kept << line.left(end);
+    }
+    return kept.join(QStringLiteral("\r\n"));
+}

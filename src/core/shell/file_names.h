@@ -30,3 +30,6 @@ QString SanitizeTemplateName(const QString& name);
 
 // The text of an HTML page: tags dropped, a fixed set of character references decoded.
 QString HtmlToText(const QString& html);
+// Text imported from an HTML page made tidy: trailing spaces and tabs removed from every line,
+// then the empty lines dropped; lines joined by CR LF.
+QString TidyImportedText(const QString& text);

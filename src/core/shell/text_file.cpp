@@ -250,6 +250,55 @@ QByteArray EncodeText(QStringView text, TVMEncoding encoding, TVMLineBreak lineB
     return out;
 }
 
+QByteArrayView EncodingSignature(TVMEncoding encoding)
+{
+    switch (encoding) {
+    case enUnicode: return QByteArrayView("\xFF\xFE", 2);
+    case enBigEndian: return QByteArrayView("\xFE\xFF", 2);
+    case enUtf8: return QByteArrayView("\xEF\xBB\xBF", 3);
+    case enAnsi:
+    case enUtf8NoSig: break;
+    }
+    return QByteArrayView();
+}
+
+bool Utf8WritesUnchanged(QByteArrayView utf8, TVMEncoding encoding, TVMLineBreak lineBreak)
+{
+    const bool utf8Out = encoding == enUtf8 || encoding == enUtf8NoSig;
+    if (!utf8Out && encoding != enAnsi)
+        return false;
+    const char* p = utf8.data();
+    const char* end = p + utf8.size();
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c == '\r') {
+            const bool crlf = p + 1 < end && p[1] == '\n';
+            if (lineBreak != (crlf ? LbDOS : LbMac))
+                return false;
+            p += crlf ? 1 : 0;
+        } else if (c == '\n') {
+            if (lineBreak != LbUnix)
+                return false;
+        } else if (uchar(c) >= 0x80 && !utf8Out) {
+            return false; // ANSI writes only plain ASCII the same as UTF-8
+        }
+    }
+    return true;
+}
+
+QByteArray EncodeUtf8Text(QByteArrayView utf8, TVMEncoding encoding, TVMLineBreak lineBreak)
+{
+    if (Utf8WritesUnchanged(utf8, encoding, lineBreak)) {
+        const QByteArrayView signature = EncodingSignature(encoding);
+        QByteArray out;
+        out.reserve(signature.size() + utf8.size());
+        out.append(signature);
+        out.append(utf8);
+        return out;
+    }
+    return EncodeText(QString::fromUtf8(utf8), encoding, lineBreak);
+}
+
 QString BinaryAsAnsiText(QByteArrayView data)
 {
     QByteArray bytes;
@@ -289,7 +338,7 @@ QString HexViewText(QByteArrayView data)
     return out;
 }
 
-bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error)
+bool WriteFileSafely(const QString& path, QByteArrayView bytes, QString* error, QByteArrayView prefix)
 {
     // Write through a link to its target, so the link stays a link.
     QString target = path;
@@ -314,7 +363,16 @@ bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* erro
     }
     if (existed)
         file.setPermissions(permissions);
-    if (file.write(bytes) != bytes.size()) {
+    if ((!prefix.isEmpty() && file.write(prefix.data(), prefix.size()) != prefix.size())
+        || file.write(bytes.data(), bytes.size()) != bytes.size()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    // Small writes wait in the buffer; QSaveFile does not notice when they fail on the way out
+    // at commit, and would put an empty or cut file in place of the old one.
+    if (!file.flush()) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();

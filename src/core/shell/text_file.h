@@ -54,6 +54,15 @@ TDecodedText DecodeText(QByteArrayView data, TVMEncoding encoding);
 // The bytes of a document: its signature, then the text in its encoding with every line break
 // written in the document's style.
 QByteArray EncodeText(QStringView text, TVMEncoding encoding, TVMLineBreak lineBreak);
+// The same from the document's UTF-8 bytes (valid UTF-8 expected). UTF-8 documents, and ANSI
+// documents of plain ASCII, whose breaks are all in the wanted style are written without a
+// detour through UTF-16.
+QByteArray EncodeUtf8Text(QByteArrayView utf8, TVMEncoding encoding, TVMLineBreak lineBreak);
+// True when EncodeUtf8Text gives the encoding's signature followed by utf8 unchanged, so the
+// bytes can be written from where they are.
+bool Utf8WritesUnchanged(QByteArrayView utf8, TVMEncoding encoding, TVMLineBreak lineBreak);
+// The bytes an encoding writes before the text: FF FE, FE FF, EF BB BF or none.
+QByteArrayView EncodingSignature(TVMEncoding encoding);
 
 // The text of a binary file opened as ANSI: NUL bytes dropped.
 QString BinaryAsAnsiText(QByteArrayView data);
@@ -64,4 +73,5 @@ QString HexViewText(QByteArrayView data);
 // and renamed over the old file, keeping its permissions: a crash, a full disk or a killed
 // process leaves the old file or the new one, never a part of one. False with a message on
 // failure (the old file then is untouched).
-bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// prefix, when given, is written before bytes.
+bool WriteFileSafely(const QString& path, QByteArrayView bytes, QString* error = nullptr, QByteArrayView prefix = {});

@@ -3,6 +3,11 @@
 #include "core/shell/file_names.h"
 #include "core/shell/text_file.h"
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 QByteArray Fixture(const QString& name)
@@ -112,6 +117,29 @@ private Q_SLOTS:
         QCOMPARE(EncodeText(u"a\r\nb\rc\nd", enAnsi, TVMLineBreak(lineBreak)), bytes);
     }
 
+    void WritingFromUtf8BytesEqualsWritingFromText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<int>("lineBreak");
+        QTest::newRow("ASCII in ANSI, breaks as they are") << "a\r\nb\r\n" << int(enAnsi) << int(LbDOS);
+        QTest::newRow("ASCII in ANSI, breaks to change") << "a\nb\r\nc\r" << int(enAnsi) << int(LbDOS);
+        QTest::newRow("accents in ANSI go through the code page") << "caf\u00e9\n" << int(enAnsi) << int(LbUnix);
+        QTest::newRow("UTF-8 with signature") << "\u4E16\n\U0001F600\n" << int(enUtf8) << int(LbUnix);
+        QTest::newRow("UTF-8 without signature, breaks to change") << "\u4E16\r\nx\ry" << int(enUtf8NoSig) << int(LbMac);
+        QTest::newRow("a lone CR at the end in CR LF style") << "a\r\nb\r" << int(enUtf8) << int(LbDOS);
+        QTest::newRow("UTF-16 big-endian") << "a\u00e9\r\n" << int(enBigEndian) << int(LbDOS);
+        QTest::newRow("empty") << "" << int(enUtf8) << int(LbDOS);
+    }
+    void WritingFromUtf8BytesEqualsWritingFromText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, encoding);
+        QFETCH(int, lineBreak);
+        QCOMPARE(EncodeUtf8Text(text.toUtf8(), TVMEncoding(encoding), TVMLineBreak(lineBreak)),
+                 EncodeText(text, TVMEncoding(encoding), TVMLineBreak(lineBreak)));
+    }
+
     void AnsiIsWindows1252()
     {
         QCOMPARE(AnsiToUnicode("\x80\x99\xE9\x81"), QStringLiteral("\u20AC\u2122\u00E9\u0081"));
@@ -160,6 +188,41 @@ private Q_SLOTS:
         QVERIFY(!WriteFileSafely(dir.path(), "x", &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!WriteFileSafely(dir.path() + QStringLiteral("/no/such/folder/f.txt"), "x", &error));
+    }
+
+    void AWriteThatRunsOutOfSpaceKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("size");
+        // Small texts stay in the file's buffer until it is closed: the failure comes late.
+        QTest::newRow("a small text that fails when the buffer is written") << 100;
+        QTest::newRow("a large text that fails while it is written") << 200000;
+    }
+    void AWriteThatRunsOutOfSpaceKeepsTheOldFile()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("the file size limit is a Unix facility");
+#else
+        QFETCH(int, size);
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/kept.txt");
+        QVERIFY(WriteFileSafely(path, "old"));
+        // A file size limit fails writes the way a full disk does, for root too.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limit = old;
+        limit.rlim_cur = 10;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QString error;
+        const bool written = WriteFileSafely(path, QByteArray(size, 'n'), &error, "prefix");
+        setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(!written);
+        QVERIFY(!error.isEmpty());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.txt")});
+#endif
     }
 
     void BackupNames_data()
