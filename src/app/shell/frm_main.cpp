@@ -204,6 +204,7 @@ void TFrmMain::UpdateControls()
     if (!FCommands)
         return;
     FCommands->ApplyStates(ControlState());
+    UpdateWindowControls();
     // Undo and Redo follow what the current document can do.
     if (FCurrentFrame) {
         FCommands->Action(u"CmdUndo")->setEnabled(FCurrentFrame->Editor()->CanUndo());
@@ -506,19 +507,33 @@ void TFrmMain::SaveDockLayout()
 
 void TFrmMain::ResetWindowLayout(bool ask)
 {
-    if (ask && !TDialogService::Confirm(QStringLiteral("Are you sure you want to restore the default window layout?")))
-        return;
+    if (ask) {
+        TTaskDialogSpec spec;
+        spec.Icon = tiQuestion;
+        spec.MainText = QStringLiteral("Are you sure you want to restore the default window layout?");
+        spec.Footer = QStringLiteral("This action cannot be undone");
+        spec.Buttons = {{tbYes, QStringLiteral("&Yes"), {}}, {tbNo, QStringLiteral("&No"), {}}};
+        spec.CancelButton = tbNo;
+        if (TDialogService::Ask(spec, this).Button != tbYes)
+            return;
+        // Every window but the main one forgets its place.
+        TMemIniFile settings(FSettingsFileName);
+        for (const QString& section : settings.ReadSections())
+            if (section.startsWith(QLatin1String("Frm")) && section != SecFrmMain)
+                settings.EraseSection(section);
+        settings.DeleteKey(QStringLiteral("FindInFiles"), QStringLiteral("WindowWidth"));
+        settings.UpdateFile();
+    }
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    if (isMaximized() || isFullScreen())
+        showNormal();
     const QRect avail = screen->availableGeometry();
     const QSize size(std::max(400, avail.width() - 150), std::max(300, avail.height() - 150));
     resize(size);
     move(avail.center() - QPoint(size.width() / 2, size.height() / 2));
 }
-
-
-
 
 // Call points of subsystems that are not part of this window yet: each does nothing here.
 bool TFrmMain::ProjectCloseQuery() { return true; }

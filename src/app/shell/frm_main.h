@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/shell/command_line.h"
+#include "core/shell/document_tabs.h"
 #include "core/shell/data_folders.h"
 #include "core/shell/settings.h"
 #include "core/shell/text_file.h"
@@ -70,6 +71,9 @@ public:
 
     // Closes every document, asking about unsaved ones; false when the user cancelled.
     bool CloseAllDocuments(bool showProgress);
+    // Closes every document but `except` (nullptr: all), listing the modified ones in the
+    // Save Changes dialog first; documents whose save failed stay open. False when cancelled.
+    bool CloseAllDocuments(TFrmEditor* except, bool showProgress);
     // The number of open documents.
     int DocumentCount() const;
 
@@ -108,6 +112,30 @@ public:
     void SetFrameSyntax(TFrmEditor* frame, const QString& extension);
     // The caption of a frame's tab and its hint.
     QString TabCaption(const TFrmEditor* frame) const;
+
+    // Tabs and window management (frm_main_windows.cpp).
+    TDocumentArea* Documents() const { return FDocuments; }
+    // Moves a document to the other document group and makes it current.
+    void SwitchTabView(TFrmEditor* frame);
+    // Whether the current document may move to the other group.
+    bool CanSwitchTabView() const;
+    // Moves every split-group document back to the main group.
+    void MoveAllToMainGroup();
+    // All documents, most recently activated first.
+    const TDocSwitchOrder& SwitchOrder() const { return FSwitchOrder; }
+    // Ctrl+Tab: the next or previous tab of the current group, or the document switcher.
+    void SelectNextTab(bool forward);
+    // Closes documents the user already agreed to lose (the Window Manager's Close Window(s)).
+    void CloseFramesUnasked(const QList<TFrmEditor*>& frames);
+    // The recent file types, most recent first ("Name|ext").
+    QStringList RecentTypes() const { return FRecentTypes; }
+    // A new document of a type (extension without dot, empty for a text file), made current;
+    // the type goes to the front of the recent types.
+    TFrmEditor* NewDocumentOfType(const QString& name, const QString& extension);
+    // A new untitled document holding a file's text (a template or "Open as copy").
+    TFrmEditor* NewDocumentFromFile(const QString& fileName, bool modified);
+    bool IsFullScreen() const { return FFullScreen; }
+    void SetFullScreen(bool on);
 
     // The command list: every command's action, the menus and toolbars built from it.
     TMainCommands* Commands() const { return FCommands; }
@@ -169,6 +197,17 @@ private:
     void WMCheckVersion();
     void CmdNewTextFileExecute();
     void RegisterDocumentCommands();
+    void RegisterWindowCommands();
+    void CmdNewExecute();
+    void CmdWindowsExecute();
+    void CmdGoToExecute(bool lineOnly);
+    void CmdFileHistoryExecute();
+    void RefreshWindowMenu();
+    void ShowTabList(int group, const QPoint& globalPos);
+    void RefreshNewMenu();
+    bool SaveForClose(TFrmEditor* frame);
+    void UpdateWindowControls();
+    void RefreshTabCaptions();
     void ConnectFrame(TFrmEditor* frame);
     void FrameChanged(TFrmEditor* frame);
     void FrameCaretMoved(TFrmEditor* frame);
@@ -205,6 +244,17 @@ private:
     std::vector<std::unique_ptr<TSyntaxCache>> FSyntaxCaches; // parsed syntax files, shared by documents
     TFrmEditor* FCurrentFrame = nullptr;
     int FUntitledCounter = 0;
+    TDocSwitchOrder FSwitchOrder;
+    QStringList FRecentTypes;
+    bool FFullScreen = false;
+    struct TFullScreenState
+    {
+        QByteArray Geometry;
+        Qt::WindowStates States;
+        bool Toolbar = true;
+        bool UserToolbar = true;
+        bool StatusBar = true;
+    } FFullScreenState;
     qint64 FNextFrameHandle = 1;
     TAppOptions FAppOptions;
     TEditorOptions FEditorOptions;
