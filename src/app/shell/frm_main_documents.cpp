@@ -149,6 +149,7 @@ bool TFrmMain::ActivateFrame(TFrmEditor* frame)
     FSwitchOrder.Activated(frame->Handle(), FAppOptions.EnhancedDocSwitch);
     if (!UpdateTabActiveStatus(frame, false))
         return false;
+    UpdateWindowControls();
     frame->setFocus();
     return true;
 }
