@@ -68,7 +68,7 @@ void TDocumentArea::SetUpGroup(TDocGroup g)
     });
     connect(tabs, &TIDETab::TabMiddleClick, this, [this, g](TIDETabItem* tab) {
         if (TFrmEditor* frame = FrameOf(Group(g), tab))
-            Q_EMIT CloseRequested(frame);
+            Q_EMIT MiddleClicked(frame);
     });
     connect(tabs, &TIDETab::DblClick, this, [this, g](const QPoint& pos) {
         TIDETab* bar = Group(g).Tabs;

@@ -60,6 +60,7 @@ Q_SIGNALS:
     // The user chose a tab.
     void FrameSelected(TFrmEditor* frame);
     void CloseRequested(TFrmEditor* frame);
+    void MiddleClicked(TFrmEditor* frame);
     void EmptyAreaDoubleClicked();
     void TabDoubleClicked(TFrmEditor* frame);
     // The list button of a strip was released.

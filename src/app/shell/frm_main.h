@@ -134,6 +134,9 @@ public:
     TFrmEditor* NewDocumentOfType(const QString& name, const QString& extension);
     // A new untitled document holding a file's text (a template or "Open as copy").
     TFrmEditor* NewDocumentFromFile(const QString& fileName, bool modified);
+    // Paste with files copied in a file manager on the clipboard: asks whether to open them or
+    // list their paths in a new document. False when the clipboard holds no files.
+    bool PasteFileList();
     bool IsFullScreen() const { return FFullScreen; }
     void SetFullScreen(bool on);
 

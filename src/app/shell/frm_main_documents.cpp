@@ -750,6 +750,8 @@ void TFrmMain::RegisterDocumentCommands()
             QGuiApplication::clipboard()->setText(e->SelectedText());
     });
     FCommands->SetHandler("CmdPaste", [this, editor] {
+        if (PasteFileList())
+            return;
         if (!editor())
             CmdNewTextFileExecute();
         if (auto* e = editor())

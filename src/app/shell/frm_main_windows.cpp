@@ -31,6 +31,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QClipboard>
+#include <QUrl>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -90,6 +93,10 @@ void TFrmMain::RegisterWindowCommands()
             SwitchTabView(frame);
         else
             MoveAllToMainGroup();
+    });
+    connect(FDocuments, &TDocumentArea::MiddleClicked, this, [this](TFrmEditor* frame) {
+        if (FAppOptions.TabMiddleClickClose)
+            CloseFrame(frame, true);
     });
     connect(FDocuments, &TDocumentArea::TabDoubleClicked, this, [this](TFrmEditor*) {
         if (QAction* a = FCommands->Action(u"CmdAutoHideAllWindows"); a && a->isEnabled())
@@ -499,4 +506,44 @@ void TFrmMain::RefreshTabCaptions()
         FDocuments->SetCaption(frame, TabCaption(frame), TabHintText(frame->Document, frame->FileExists()));
         FDocuments->SetReadOnlyImage(frame, frame->FileExists() && frame->IsReadOnly());
     }
+}
+
+bool TFrmMain::PasteFileList()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasUrls())
+        return false;
+    QStringList files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    if (files.isEmpty())
+        return false;
+    enum { pfOpen = 1, pfList, pfCancel };
+    TTaskDialogSpec spec;
+    spec.Icon = tiQuestion;
+    spec.MainText = QStringLiteral("A set of files has been detected in the clipboard");
+    spec.Content = QStringLiteral("Select an action to do with this file list");
+    spec.CommandLinks = true;
+    spec.Buttons = {{pfOpen, QStringLiteral("Open all files referenced in the clipboard"), {}},
+                    {pfList, QStringLiteral("Create a new document with the list of all files referenced in the clipboard"), {}},
+                    {pfCancel, QStringLiteral("&Cancel"), {}}};
+    spec.CancelButton = pfCancel;
+    switch (TDialogService::Ask(spec, this).Button) {
+    case pfOpen:
+        for (const QString& file : std::as_const(files))
+            LoadFile(file, false);
+        break;
+    case pfList: {
+        TFrmEditor* frame = CreateFrame(true);
+        QStringList lines;
+        for (const QString& file : std::as_const(files))
+            lines << QDir::toNativeSeparators(file);
+        frame->Editor()->InsertAtCaret(lines.join(QStringLiteral("\r\n")));
+        ActivateFrame(frame);
+        break;
+    }
+    default: break;
+    }
+    return true;
 }

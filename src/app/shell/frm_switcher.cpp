@@ -114,6 +114,8 @@ TFrmSwitcher::TFrmSwitcher(const QList<TSwitcherItem>& documents, bool backward,
 
     // The list fills columns of 14 rows; the width follows the number of documents.
     const int rowHeight = std::max(18, FDocuments->fontMetrics().height() + 4);
+    FDocuments->setIconSize(QSize(16, 16));
+    FDocuments->setGridSize(QSize(230, rowHeight));
     FDocuments->setMinimumHeight(SwitcherRowsPerColumn * rowHeight + 4);
     const qreal scale = logicalDpiX() / 96.0;
     resize(int(SwitcherWidth(int(documents.size())) * scale), SwitcherRowsPerColumn * rowHeight + 110);

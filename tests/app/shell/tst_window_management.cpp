@@ -18,6 +18,9 @@
 #include "core/shell/settings_codecs.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QMimeData>
+#include <QUrl>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -477,6 +480,28 @@ private Q_SLOTS:
         Run(u"CmdNew");
         QCOMPARE(FAsked.value(0).MainText, QStringLiteral("Please select an item"));
         TFrmNew::SetResponder(nullptr);
+    }
+
+    void PastingCopiedFilesAsksWhatToDo()
+    {
+        const QString a = File(QStringLiteral("pa.txt"), "A");
+        const QString b = File(QStringLiteral("pb.txt"), "B");
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+        QGuiApplication::clipboard()->setMimeData(data);
+        FAnswers = {3}; // Cancel does nothing
+        Run(u"CmdPaste");
+        QCOMPARE(FAsked.last().MainText, QStringLiteral("A set of files has been detected in the clipboard"));
+        QCOMPARE(FMain->FrameCount(), 0);
+        FAnswers = {2};
+        Run(u"CmdPaste");
+        QCOMPARE(FMain->CurrentFrame()->Editor()->Text(),
+                 QDir::toNativeSeparators(a) + QStringLiteral("\r\n") + QDir::toNativeSeparators(b));
+        FAnswers = {1};
+        Run(u"CmdPaste");
+        QCOMPARE(FMain->FrameCount(), 3);
+        QCOMPARE(FMain->CurrentFrame()->Document, b);
+        QGuiApplication::clipboard()->clear();
     }
 
     void ATemplateBecomesAnUnmodifiedUntitledDocument()
