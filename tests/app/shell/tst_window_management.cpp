@@ -18,6 +18,7 @@
 #include "core/shell/settings_codecs.h"
 
 #include <QAction>
+#include <QStatusBar>
 #include <QClipboard>
 #include <QMimeData>
 #include <QUrl>
@@ -502,6 +503,64 @@ private Q_SLOTS:
         QCOMPARE(FMain->FrameCount(), 3);
         QCOMPARE(FMain->CurrentFrame()->Document, b);
         QGuiApplication::clipboard()->clear();
+    }
+
+    void FullScreenHidesTheBarsAndComesBack()
+    {
+        NewDoc();
+        QStatusBar* status = FMain->statusBar();
+        const bool statusShown = status->isVisible();
+        FMain->SetFullScreen(true);
+        QVERIFY(FMain->IsFullScreen());
+        QVERIFY(!status->isVisible());
+        QVERIFY(!Area()->TabBar(dgMain)->isVisible());
+        QVERIFY(FMain->Commands()->Action(u"CmdFullScreen")->isChecked());
+        QVERIFY(FMain->Commands()->ModeIndicator(miFullScreen)->isVisible());
+        QVERIFY(!FMain->Commands()->Action(u"CmdViewStatusBar")->isEnabled());
+        FMain->UpdateControls();
+        QVERIFY(!FMain->Commands()->Action(u"CmdViewStatusBar")->isEnabled());
+        FMain->SetFullScreen(false);
+        QCOMPARE(status->isVisible(), statusShown);
+        QVERIFY(Area()->TabBar(dgMain)->isVisible());
+        QVERIFY(!FMain->Commands()->ModeIndicator(miFullScreen)->isVisible());
+        QVERIFY(FMain->Commands()->Action(u"CmdViewStatusBar")->isEnabled());
+    }
+
+    void ResettingTheLayoutForgetsEveryOtherWindowsPlace()
+    {
+        {
+            TMemIniFile settings(FMain->SettingsFileName());
+            settings.WriteInteger(QStringLiteral("FrmWindowManager"), QStringLiteral("Left"), 5);
+            settings.WriteInteger(QStringLiteral("FrmMain"), QStringLiteral("Left"), 7);
+            settings.WriteInteger(QStringLiteral("FindInFiles"), QStringLiteral("WindowWidth"), 300);
+            settings.WriteInteger(QStringLiteral("FindInFiles"), QStringLiteral("Other"), 1);
+            QVERIFY(settings.UpdateFile());
+        }
+        FAnswers = {tbNo};
+        Run(u"CmdResetWindowLayout");
+        QCOMPARE(FAsked.last().Footer, QStringLiteral("This action cannot be undone"));
+        QCOMPARE(TMemIniFile(FMain->SettingsFileName()).ReadInteger(QStringLiteral("FrmWindowManager"), QStringLiteral("Left"), 0), 5);
+        FAnswers = {tbYes};
+        Run(u"CmdResetWindowLayout");
+        const TMemIniFile settings(FMain->SettingsFileName());
+        QVERIFY(!settings.ReadSections().contains(QStringLiteral("FrmWindowManager")));
+        QCOMPARE(settings.ReadInteger(QStringLiteral("FrmMain"), QStringLiteral("Left"), 0), 7);
+        QCOMPARE(settings.ReadInteger(QStringLiteral("FindInFiles"), QStringLiteral("WindowWidth"), -1), -1);
+        QCOMPARE(settings.ReadInteger(QStringLiteral("FindInFiles"), QStringLiteral("Other"), 0), 1);
+    }
+
+    void FileHistoryWithoutRevisionsOffersFullHistory()
+    {
+        const QString path = File(QStringLiteral("nohistory.txt"), "x");
+        QVERIFY(FMain->LoadFile(path, false));
+        const int before = FMain->AppOptions().Backup;
+        FAnswers = {2}; // Cancel
+        Run(u"CmdFileHistory");
+        QCOMPARE(FAsked.last().MainText, QStringLiteral("This file has no recorded history"));
+        QCOMPARE(FMain->AppOptions().Backup, before);
+        FAnswers = {1};
+        Run(u"CmdFileHistory");
+        QCOMPARE(FMain->AppOptions().Backup, 3);
     }
 
     void ATemplateBecomesAnUnmodifiedUntitledDocument()

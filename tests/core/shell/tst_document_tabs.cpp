@@ -1,5 +1,6 @@
 #include "quill_test.h"
 #include "core/shell/document_tabs.h"
+#include "core/shell/file_history.h"
 #include "core/shell/window_list.h"
 
 #include <QDir>
@@ -292,6 +293,23 @@ private Q_SLOTS:
         QCOMPARE(places.first(), QStringLiteral("/f0"));
         QCOMPARE(places.at(1), QStringLiteral("/f1"));
         QCOMPARE(::FileDialogPlaces(recent, {QStringLiteral("/fav")}, false), QStringList{QStringLiteral("/fav")});
+    }
+
+    void HistoryRevisionsAreListedNewestFirst()
+    {
+        const QString doc = Make(QStringLiteral("hist/notes.txt"));
+        QVERIFY(HistoryRevisions(doc).isEmpty());
+        for (const char* name : {"notes.txt.~1~", "notes.txt.~10~", "notes.txt.~2~", "notes.txt.~x~", "other.txt.~3~",
+                                 "notes.txt.~4"})
+            Make(QStringLiteral("hist/__history/") + QLatin1String(name));
+        const QList<TFileRevision> revisions = HistoryRevisions(doc);
+        QCOMPARE(revisions.size(), 3);
+        QCOMPARE(revisions.at(0).Number, 10);
+        QCOMPARE(revisions.at(1).Number, 2);
+        QCOMPARE(revisions.at(2).Number, 1);
+        QCOMPARE(RevisionCountText(1), QStringLiteral("1 revision found"));
+        QCOMPARE(RevisionCountText(3), QStringLiteral("3 revisions found"));
+        QCOMPARE(RevisionTimeText(QDateTime(QDate(2024, 3, 9), QTime(7, 5, 1))), QStringLiteral("09/03/2024 07:05:01"));
     }
 
     void WindowListRules()
