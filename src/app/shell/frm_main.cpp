@@ -289,8 +289,23 @@ void TFrmMain::HandOver(const QString& text)
 void TFrmMain::RunCommandLine(const QStringList& items, bool handedOver)
 {
     const auto exists = [](const QString& name) { return QFileInfo(name).isFile(); };
-    for (const TCmdLineOp& op : ParseCommandLine(items, handedOver, exists))
-        ExecuteCommandLineOp(op);
+    const QList<TCmdLineOp> ops = ParseCommandLine(items, handedOver, exists);
+    // Several files open together: all but the last load when first shown.
+    QList<QPair<QString, int>> files;
+    for (const TCmdLineOp& op : ops)
+        if (op.Kind == coLoadFile)
+            files.append({op.File, op.Line});
+    if (files.size() < 2) {
+        for (const TCmdLineOp& op : ops)
+            ExecuteCommandLineOp(op);
+        return;
+    }
+    for (const TCmdLineOp& op : ops)
+        if (op.Kind != coLoadFile)
+            ExecuteCommandLineOp(op);
+        else
+            Q_EMIT CommandLineOperation(op);
+    OpenFiles(files);
 }
 
 void TFrmMain::ExecuteCommandLineOp(const TCmdLineOp& op)
@@ -311,24 +326,12 @@ void TFrmMain::ExecuteCommandLineOp(const TCmdLineOp& op)
 
 void TFrmMain::FilesDropped(const QStringList& files)
 {
-    const bool progress = files.size() >= 2;
-    if (progress)
-        FStatus->ShowProgressPanel(true, QStringLiteral("Please wait while Quillory opens the selected files"), false,
-                                   int(files.size()));
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        LoadFile(files.at(i), i + 1 < files.size());
-        if (progress)
-            FStatus->UpdateProgressPanel(int(i + 1));
-    }
-    if (progress)
-        FStatus->ShowProgressPanel(false);
+    QList<QPair<QString, int>> list;
+    for (const QString& file : files)
+        list.append({file, -1});
+    OpenFiles(list);
     QApplication::setActiveWindow(this);
     raise();
-    if (DocumentCount() > 0) {
-        UpdateControls();
-        if (FCurrentFrame)
-            UpdateTabActiveStatus(FCurrentFrame, false);
-    }
 }
 
 void TFrmMain::dragEnterEvent(QDragEnterEvent* event)

@@ -61,6 +61,9 @@ public:
     void RunCommandLine(const QStringList& items, bool handedOver);
     // Files dropped on the window, opened in order; all but the last load on demand.
     void FilesDropped(const QStringList& files);
+    // Opens files (with a line to go to, or -1) in order, all but the last on demand, with the
+    // progress panel counting them when there are several.
+    void OpenFiles(const QList<QPair<QString, int>>& files);
     // Closes the splash window if it is still up.
     void CloseSplash();
 

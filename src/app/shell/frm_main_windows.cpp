@@ -547,3 +547,27 @@ bool TFrmMain::PasteFileList()
     }
     return true;
 }
+
+void TFrmMain::OpenFiles(const QList<QPair<QString, int>>& files)
+{
+    const bool progress = files.size() >= 2;
+    if (progress)
+        FStatus->ShowProgressPanel(true, QStringLiteral("Please wait while Quillory opens the selected files"), false,
+                                   int(files.size()));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        LoadFile(files.at(i).first, i + 1 < files.size(), files.at(i).second);
+        if (progress) {
+            FStatus->UpdateProgressPanel(int(i + 1));
+            // The window keeps painting while many files open.
+            if ((i + 1) % 16 == 0)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    if (progress)
+        FStatus->ShowProgressPanel(false);
+    if (DocumentCount() > 0) {
+        UpdateControls();
+        if (FCurrentFrame)
+            UpdateTabActiveStatus(FCurrentFrame, false);
+    }
+}
