@@ -190,7 +190,6 @@ void TDocumentArea::ShowSplit(bool show)
         const int half = std::max(1, FSplitter->height() / 2);
         FSplitter->setSizes({half, half});
     } else {
-        FTabs->SetHighlightActiveTab(false);
         FCurrentGroup = dgMain;
     }
 }
@@ -284,9 +283,9 @@ void TDocumentArea::SetCurrent(TFrmEditor* frame)
     }
     group.Pages->setCurrentWidget(frame);
     FCurrentGroup = g;
-    const bool split = SplitVisible();
-    group.Tabs->SetHighlightActiveTab(split);
-    Group(g == dgMain ? dgSplit : dgMain).Tabs->SetHighlightActiveTab(false);
+    group.Tabs->SetHighlightActiveTab(true);
+    if (SplitVisible())
+        Group(g == dgMain ? dgSplit : dgMain).Tabs->SetHighlightActiveTab(false);
     FSilent = false;
 }
 

@@ -20,6 +20,7 @@
 #include "core/shell/mem_ini_file.h"
 #include "core/shell/settings_codecs.h"
 #include "core/shell/text_file.h"
+#include "core/ui/tab_colors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +38,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
+#include <QCursor>
 
 namespace {
 
@@ -382,6 +385,14 @@ TFrmEditor* TFrmMain::NewDocumentFromFile(const QString& fileName, bool modified
 
 void TFrmMain::CmdNewExecute()
 {
+    // The toolbar's New button makes a text file at once when the setting says so.
+    if (FAppOptions.NewShortCut) {
+        const auto* button = qobject_cast<QToolButton*>(QApplication::widgetAt(QCursor::pos()));
+        if (button && button->defaultAction() == FCommands->Action(u"CmdNew")) {
+            CmdNewTextFileExecute();
+            return;
+        }
+    }
     TNewDialogContext context;
     context.SyntaxFolders = {FFolders.DataFolder + QStringLiteral("syntax/"), FFolders.SharedDataFolder + QStringLiteral("syntax/")};
     context.TemplateFolders = {FFolders.SharedDataFolder + QStringLiteral("templates/")};
@@ -499,8 +510,30 @@ void TFrmMain::UpdateWindowControls()
 
 void TFrmMain::RefreshTabCaptions()
 {
-    for (TDocGroup group : {dgMain, dgSplit})
+    // The strips' colours follow the visual theme; the active tab looks like the text area.
+    const QPalette pal = palette();
+    TSystemColors system;
+    system.ButtonFace = pal.color(QPalette::Button).rgb() & 0xFFFFFF;
+    system.ButtonText = pal.color(QPalette::ButtonText).rgb() & 0xFFFFFF;
+    system.ButtonShadow = pal.color(QPalette::Dark).rgb() & 0xFFFFFF;
+    system.ButtonHighlight = pal.color(QPalette::Light).rgb() & 0xFFFFFF;
+    system.Highlight = pal.color(QPalette::Highlight).rgb() & 0xFFFFFF;
+    const TTabBarColors theme = TabBarColors(FAppOptions.Theme, system);
+    TIDETabColors colors = TIDETab::DefaultColors(pal);
+    colors.Color = QColor::fromRgb(QRgb(theme.Background));
+    colors.TextColor = QColor::fromRgb(QRgb(theme.Caption));
+    colors.ActiveTabHooverColor = QColor::fromRgb(QRgb(theme.Hover));
+    colors.ActiveTabHooverTextColor = QColor::fromRgb(QRgb(theme.HoverText));
+    colors.InativePenColor = QColor::fromRgb(QRgb(theme.InactiveOutline));
+    colors.ButtonDisabledColor = colors.InativePenColor;
+    colors.ButtonColor = QColor::fromRgb(QRgb(theme.Glyphs));
+    colors.HighlightActiveTabColor = QColor::fromRgb(QRgb(theme.Highlight));
+    colors.ActiveTabColor = pal.color(QPalette::Base);
+    colors.ActiveTabTextColor = pal.color(QPalette::Text);
+    for (TDocGroup group : {dgMain, dgSplit}) {
         FDocuments->TabBar(group)->SetShowImages(FAppOptions.ShowTabReadOnlyIcon);
+        FDocuments->TabBar(group)->SetColors(colors);
+    }
     for (int i = 0; i < FrameCount(); ++i) {
         TFrmEditor* frame = FrameAt(i);
         FDocuments->SetCaption(frame, TabCaption(frame), TabHintText(frame->Document, frame->FileExists()));
