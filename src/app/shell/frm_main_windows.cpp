@@ -135,17 +135,9 @@ void TFrmMain::RegisterWindowCommands()
             if (!file.isEmpty())
                 LoadFile(file, false);
         });
-    if (QMenu* newList = FCommands->Menu(u"CmdNewList")) {
+    // The New command's list (its split button) offers the recent types.
+    if (QMenu* newList = FCommands->Menu(u"CmdNewList"))
         connect(newList, &QMenu::aboutToShow, this, &TFrmMain::RefreshNewMenu);
-        // The same list is a submenu of the File menu, right after New.
-        QAction* newAction = FCommands->Action(u"CmdNew");
-        if (QMenu* file = FCommands->Menu(u"MenuFile")) {
-            const QList<QAction*> items = file->actions();
-            const qsizetype at = items.indexOf(newAction);
-            newList->setTitle(QStringLiteral("Ne&w"));
-            file->insertMenu(items.value(at + 1, nullptr), newList);
-        }
-    }
 }
 
 bool TFrmMain::CanSwitchTabView() const

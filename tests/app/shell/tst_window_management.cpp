@@ -64,6 +64,7 @@ class TTestWindowManagement : public QObject
     Q_OBJECT
 private:
     QTemporaryDir FData;
+    QTemporaryDir FData2;
     std::unique_ptr<TFrmMain> FMain;
     QList<TTaskDialogSpec> FAsked;
     QList<int> FAnswers;
@@ -574,6 +575,37 @@ private Q_SLOTS:
         QVERIFY(!doc->Editor()->CanUndo());
         FMain->NewDocumentFromFile(tmpl, true);
         QVERIFY(FMain->CurrentFrame()->Editor()->Modified());
+    }
+
+    // Declared last: it replaces the main window by one with enhanced switching off.
+    void WithEnhancedSwitchingOffTabsCycleInTabOrder()
+    {
+        FMain.reset();
+        {
+            TMemIniFile settings(FData2.path() + QStringLiteral("/Quillory.settings"));
+            settings.WriteBool(QStringLiteral("General"), QStringLiteral("EnhancedDocSwitch"), false);
+            QVERIFY(settings.UpdateFile());
+        }
+        FMain = MakeTestMainWindow(FData2.path());
+        QVERIFY(!FMain->AppOptions().EnhancedDocSwitch);
+        FMain->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FMain.get()));
+        TFrmEditor* a = NewDoc();
+        TFrmEditor* b = NewDoc();
+        TFrmEditor* c = NewDoc();
+        FMain->ActivateFrame(a);
+        FMain->ActivateFrame(c);
+        // Closing selects the strip's neighbour, not the previously used document.
+        FMain->ActivateFrame(b);
+        FMain->ActivateFrame(c);
+        Run(u"CmdClose");
+        QCOMPARE(FMain->CurrentFrame(), b);
+        // Ctrl+Tab steps through the tabs, wrapping, without the switcher.
+        QTest::keyClick(FMain->CurrentFrame()->Editor(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(FMain->CurrentFrame(), a);
+        QTest::keyClick(FMain->CurrentFrame()->Editor(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(FMain->CurrentFrame(), b);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 };
 
