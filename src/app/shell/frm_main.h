@@ -214,6 +214,7 @@ private:
     bool SaveForClose(TFrmEditor* frame);
     void UpdateWindowControls();
     void RefreshTabCaptions();
+    void LoadShownFrames();
     void ConnectFrame(TFrmEditor* frame);
     void FrameChanged(TFrmEditor* frame);
     void FrameCaretMoved(TFrmEditor* frame);

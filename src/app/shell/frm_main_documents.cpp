@@ -610,6 +610,7 @@ bool TFrmMain::CloseFrame(TFrmEditor* frame, bool ask)
     frame->hide();
     frame->deleteLater();
     if (!FClosingAll && FrameCount() > 0) {
+        LoadShownFrames();
         TFrmEditor* next = FAppOptions.EnhancedDocSwitch ? FrameByHandle(FSwitchOrder.Front()) : nullptr;
         if (!next)
             next = FDocuments->Current() ? FDocuments->Current() : FrameAt(0);

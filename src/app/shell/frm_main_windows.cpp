@@ -154,6 +154,7 @@ void TFrmMain::SwitchTabView(TFrmEditor* frame)
     FDocuments->MoveToOtherGroup(frame);
     FDocuments->SetReadOnlyImage(frame, FAppOptions.ShowTabReadOnlyIcon && frame->FileExists() && frame->IsReadOnly());
     if (!FClosingAll) {
+        LoadShownFrames();
         FCurrentFrame = nullptr;
         ActivateFrame(frame);
     }
@@ -211,6 +212,15 @@ void TFrmMain::SelectNextTab(bool forward)
         if (QAction* a = FCommands->Action(QString::fromLatin1(SwitcherPanels().at(switcher.ChosenPanel()).Command));
             a && a->isEnabled())
             a->trigger();
+}
+
+void TFrmMain::LoadShownFrames()
+{
+    // A group shows its selected document even when another group holds the current one: a
+    // document waiting to be loaded on demand is read now.
+    for (TDocGroup group : {dgMain, dgSplit})
+        if (TFrmEditor* shown = FDocuments->GroupCurrent(group); shown && !shown->LoadedText && shown != FCurrentFrame)
+            UpdateTabActiveStatus(shown, true);
 }
 
 void TFrmMain::CloseFramesUnasked(const QList<TFrmEditor*>& frames)

@@ -302,6 +302,22 @@ private Q_SLOTS:
         QCOMPARE(FMain->CurrentFrame(), c);
     }
 
+    void TheGroupLeftBehindShowsALoadedDocument()
+    {
+        if (!FMain->AppOptions().LoadOnDemand)
+            QSKIP("documents load at once with this setting");
+        const QStringList files{File(QStringLiteral("g1.txt"), "one"), File(QStringLiteral("g2.txt"), "two"),
+                                File(QStringLiteral("g3.txt"), "three")};
+        FMain->FilesDropped(files);
+        TFrmEditor* second = FMain->FrameAt(1);
+        QVERIFY(!second->LoadedText);
+        Run(u"CmdMoveToOtherDocGroup"); // g3 leaves; the main group shows g2
+        QCOMPARE(Area()->GroupCurrent(dgMain), second);
+        QVERIFY(second->LoadedText);
+        QCOMPARE(second->Editor()->Text(), QStringLiteral("two"));
+        QCOMPARE(FMain->CurrentFrame()->Editor()->Text(), QStringLiteral("three"));
+    }
+
     void DroppingATabOnTheOtherStripMovesItsDocument()
     {
         NewDoc();
