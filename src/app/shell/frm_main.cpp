@@ -205,6 +205,7 @@ void TFrmMain::UpdateControls()
     if (!FCommands)
         return;
     FCommands->ApplyStates(ControlState());
+    UpdateWindowControls();
     // Undo and Redo follow what the current document can do.
     if (FCurrentFrame) {
         FCommands->Action(u"CmdUndo")->setEnabled(FCurrentFrame->Editor()->CanUndo());
@@ -289,8 +290,23 @@ void TFrmMain::HandOver(const QString& text)
 void TFrmMain::RunCommandLine(const QStringList& items, bool handedOver)
 {
     const auto exists = [](const QString& name) { return QFileInfo(name).isFile(); };
-    for (const TCmdLineOp& op : ParseCommandLine(items, handedOver, exists))
-        ExecuteCommandLineOp(op);
+    const QList<TCmdLineOp> ops = ParseCommandLine(items, handedOver, exists);
+    // Several files open together: all but the last load when first shown.
+    QList<QPair<QString, int>> files;
+    for (const TCmdLineOp& op : ops)
+        if (op.Kind == coLoadFile)
+            files.append({op.File, op.Line});
+    if (files.size() < 2) {
+        for (const TCmdLineOp& op : ops)
+            ExecuteCommandLineOp(op);
+        return;
+    }
+    for (const TCmdLineOp& op : ops)
+        if (op.Kind != coLoadFile)
+            ExecuteCommandLineOp(op);
+        else
+            Q_EMIT CommandLineOperation(op);
+    OpenFiles(files);
 }
 
 void TFrmMain::ExecuteCommandLineOp(const TCmdLineOp& op)
@@ -311,24 +327,12 @@ void TFrmMain::ExecuteCommandLineOp(const TCmdLineOp& op)
 
 void TFrmMain::FilesDropped(const QStringList& files)
 {
-    const bool progress = files.size() >= 2;
-    if (progress)
-        FStatus->ShowProgressPanel(true, QStringLiteral("Please wait while Quillory opens the selected files"), false,
-                                   int(files.size()));
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        LoadFile(files.at(i), i + 1 < files.size());
-        if (progress)
-            FStatus->UpdateProgressPanel(int(i + 1));
-    }
-    if (progress)
-        FStatus->ShowProgressPanel(false);
+    QList<QPair<QString, int>> list;
+    for (const QString& file : files)
+        list.append({file, -1});
+    OpenFiles(list);
     QApplication::setActiveWindow(this);
     raise();
-    if (DocumentCount() > 0) {
-        UpdateControls();
-        if (FCurrentFrame)
-            UpdateTabActiveStatus(FCurrentFrame, false);
-    }
 }
 
 void TFrmMain::dragEnterEvent(QDragEnterEvent* event)
@@ -507,19 +511,33 @@ void TFrmMain::SaveDockLayout()
 
 void TFrmMain::ResetWindowLayout(bool ask)
 {
-    if (ask && !TDialogService::Confirm(QStringLiteral("Are you sure you want to restore the default window layout?")))
-        return;
+    if (ask) {
+        TTaskDialogSpec spec;
+        spec.Icon = tiQuestion;
+        spec.MainText = QStringLiteral("Are you sure you want to restore the default window layout?");
+        spec.Footer = QStringLiteral("This action cannot be undone");
+        spec.Buttons = {{tbYes, QStringLiteral("&Yes"), {}}, {tbNo, QStringLiteral("&No"), {}}};
+        spec.CancelButton = tbNo;
+        if (TDialogService::Ask(spec, this).Button != tbYes)
+            return;
+        // Every window but the main one forgets its place.
+        TMemIniFile settings(FSettingsFileName);
+        for (const QString& section : settings.ReadSections())
+            if (section.startsWith(QLatin1String("Frm")) && section != SecFrmMain)
+                settings.EraseSection(section);
+        settings.DeleteKey(QStringLiteral("FindInFiles"), QStringLiteral("WindowWidth"));
+        settings.UpdateFile();
+    }
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    if (isMaximized() || isFullScreen())
+        showNormal();
     const QRect avail = screen->availableGeometry();
     const QSize size(std::max(400, avail.width() - 150), std::max(300, avail.height() - 150));
     resize(size);
     move(avail.center() - QPoint(size.width() / 2, size.height() / 2));
 }
-
-
-
 
 // Call points of subsystems that are not part of this window yet: each does nothing here.
 bool TFrmMain::ProjectCloseQuery() { return true; }

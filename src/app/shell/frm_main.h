@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/shell/command_line.h"
+#include "core/shell/document_tabs.h"
 #include "core/shell/data_folders.h"
 #include "core/shell/settings.h"
 #include "core/shell/text_file.h"
@@ -61,6 +62,9 @@ public:
     void RunCommandLine(const QStringList& items, bool handedOver);
     // Files dropped on the window, opened in order; all but the last load on demand.
     void FilesDropped(const QStringList& files);
+    // Opens files (with a line to go to, or -1) in order, all but the last on demand, with the
+    // progress panel counting them when there are several.
+    void OpenFiles(const QList<QPair<QString, int>>& files);
     // Closes the splash window if it is still up.
     void CloseSplash();
 
@@ -71,6 +75,9 @@ public:
 
     // Closes every document, asking about unsaved ones; false when the user cancelled.
     bool CloseAllDocuments(bool showProgress);
+    // Closes every document but `except` (nullptr: all), listing the modified ones in the
+    // Save Changes dialog first; documents whose save failed stay open. False when cancelled.
+    bool CloseAllDocuments(TFrmEditor* except, bool showProgress);
     // The number of open documents.
     int DocumentCount() const;
 
@@ -126,6 +133,32 @@ public:
     // The advisory lock on a document's file while "LockOpenedFiles" is on.
     void LockFrameFile(TFrmEditor* frame);
     void UnlockFrameFile(TFrmEditor* frame);
+    // Tabs and window management (frm_main_windows.cpp).
+    TDocumentArea* Documents() const { return FDocuments; }
+    // Moves a document to the other document group and makes it current.
+    void SwitchTabView(TFrmEditor* frame);
+    // Whether the current document may move to the other group.
+    bool CanSwitchTabView() const;
+    // Moves every split-group document back to the main group.
+    void MoveAllToMainGroup();
+    // All documents, most recently activated first.
+    const TDocSwitchOrder& SwitchOrder() const { return FSwitchOrder; }
+    // Ctrl+Tab: the next or previous tab of the current group, or the document switcher.
+    void SelectNextTab(bool forward);
+    // Closes documents the user already agreed to lose (the Window Manager's Close Window(s)).
+    void CloseFramesUnasked(const QList<TFrmEditor*>& frames);
+    // The recent file types, most recent first ("Name|ext").
+    QStringList RecentTypes() const { return FRecentTypes; }
+    // A new document of a type (extension without dot, empty for a text file), made current;
+    // the type goes to the front of the recent types.
+    TFrmEditor* NewDocumentOfType(const QString& name, const QString& extension);
+    // A new untitled document holding a file's text (a template or "Open as copy").
+    TFrmEditor* NewDocumentFromFile(const QString& fileName, bool modified);
+    // Paste with files copied in a file manager on the clipboard: asks whether to open them or
+    // list their paths in a new document. False when the clipboard holds no files.
+    bool PasteFileList();
+    bool IsFullScreen() const { return FFullScreen; }
+    void SetFullScreen(bool on);
 
     // The command list: every command's action, the menus and toolbars built from it.
     TMainCommands* Commands() const { return FCommands; }
@@ -194,6 +227,18 @@ private:
     QString SharedSyntaxFolder() const;
     void StatusPanelActivated(int panel, Qt::MouseButton button, const QPoint& globalPos);
     void FillIndentMenu(QMenu* menu);
+    void RegisterWindowCommands();
+    void CmdNewExecute();
+    void CmdWindowsExecute();
+    void CmdGoToExecute(bool lineOnly);
+    void CmdFileHistoryExecute();
+    void RefreshWindowMenu();
+    void ShowTabList(int group, const QPoint& globalPos);
+    void RefreshNewMenu();
+    bool SaveForClose(TFrmEditor* frame);
+    void UpdateWindowControls();
+    void RefreshTabCaptions();
+    void LoadShownFrames();
     void ConnectFrame(TFrmEditor* frame);
     void FrameChanged(TFrmEditor* frame);
     void FrameCaretMoved(TFrmEditor* frame);
@@ -241,6 +286,17 @@ private:
     std::vector<std::unique_ptr<TSyntaxCache>> FSyntaxCaches; // parsed syntax files, shared by documents
     TFrmEditor* FCurrentFrame = nullptr;
     int FUntitledCounter = 0;
+    TDocSwitchOrder FSwitchOrder;
+    QStringList FRecentTypes;
+    bool FFullScreen = false;
+    struct TFullScreenState
+    {
+        QByteArray Geometry;
+        Qt::WindowStates States;
+        bool Toolbar = true;
+        bool UserToolbar = true;
+        bool StatusBar = true;
+    } FFullScreenState;
     qint64 FNextFrameHandle = 1;
     TAppOptions FAppOptions;
     TEditorOptions FEditorOptions;

@@ -6,6 +6,7 @@
 #include "app/editor/frame_highlighter.h"
 #include "app/shell/document_area.h"
 #include "app/shell/frm_editor.h"
+#include "app/shell/frm_save_changes.h"
 #include "app/shell/main_commands.h"
 #include "app/shell/main_status.h"
 #include "app/platform/file_lock.h"
@@ -44,12 +45,6 @@ QString Quoted(const QString& text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// The file name shortened to 15 characters, "...", and its last 15.
-QString ShortName(const QString& name, int limit, const QString& gap)
-{
-    return name.size() > limit ? name.left(15) + gap + name.right(15) : name;
-}
-
 class TWaitCursor
 {
 public:
@@ -86,29 +81,19 @@ TFrmEditor* TFrmMain::FrameByHandle(qint64 handle) const
 
 QString TFrmMain::TabCaption(const TFrmEditor* frame) const
 {
-    QString caption;
-    const QFileInfo info(frame->Document);
-    if (!frame->FileExists()) {
-        caption = frame->DisplayName();
-    } else if (!FAppOptions.IncludeRelativeFolder) {
-        caption = ShortName(info.fileName(), 32, QStringLiteral("..."));
-    } else {
-        caption = ShortName(info.fileName(), 33, QStringLiteral(" ... "));
-        QStringList folders = info.absolutePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        for (int level = 0; level < FAppOptions.RelativeFolderLevel && !folders.isEmpty(); ++level)
-            caption = ShortName(folders.takeLast(), 33, QStringLiteral(" ... ")) + QLatin1Char('/') + caption;
-    }
-    if (frame->Editor()->Modified())
-        caption += QLatin1Char('*');
-    return caption;
+    TTabCaptionFacts facts;
+    facts.Document = frame->FileExists() ? frame->Document : frame->DisplayName();
+    facts.FileExists = frame->FileExists();
+    facts.Modified = frame->Editor()->Modified();
+    facts.IncludeRelativeFolder = FAppOptions.IncludeRelativeFolder;
+    facts.RelativeFolderLevel = FAppOptions.RelativeFolderLevel;
+    facts.Separator = QDir::separator();
+    return TabCaptionText(facts);
 }
 
 static QString TabHint(const TFrmEditor* frame)
 {
-    if (!frame->FileExists())
-        return QStringLiteral("Unsaved file");
-    const QFileInfo info(frame->Document);
-    return info.fileName() + QLatin1Char('\n') + QDir::toNativeSeparators(info.absolutePath());
+    return TabHintText(frame->Document, frame->FileExists());
 }
 
 TFrmEditor* TFrmMain::CreateFrame(bool empty)
@@ -118,6 +103,7 @@ TFrmEditor* TFrmMain::CreateFrame(bool empty)
     if (empty)
         frame->Document = QStringLiteral("Untitled%1").arg(++FUntitledCounter);
     FDocuments->Add(frame, frame->DisplayName(), TabHint(frame));
+    FSwitchOrder.Add(frame->Handle());
     ConnectFrame(frame);
     frame->Init(FEditorOptions, false);
     for (QAction* action : FCommands->EditorOnlyActions())
@@ -161,8 +147,10 @@ bool TFrmMain::ActivateFrame(TFrmEditor* frame)
         return false;
     FCurrentFrame = frame;
     FDocuments->SetCurrent(frame);
+    FSwitchOrder.Activated(frame->Handle(), FAppOptions.EnhancedDocSwitch);
     if (!UpdateTabActiveStatus(frame, false))
         return false;
+    UpdateWindowControls();
     frame->setFocus();
     return true;
 }
@@ -667,17 +655,27 @@ bool TFrmMain::CloseFrame(TFrmEditor* frame, bool ask)
                         {sqCancel, QStringLiteral("&Cancel"), {}}};
         spec.CancelButton = sqCancel;
         const int answer = TDialogService::Ask(spec, this).Button;
-        if (answer == sqCancel)
+        if (answer != sqSave && answer != sqDontSave)
             return false;
         if (answer == sqSave && !SaveFrame(frame))
             return false;
     }
+    // The main group never stays empty while the split group holds documents.
+    if (!FClosingAll && FDocuments->GroupOf(frame) == dgMain && FDocuments->GroupCount(dgMain) == 1
+        && FDocuments->GroupCount(dgSplit) > 0)
+        MoveAllToMainGroup();
+    FSwitchOrder.Remove(frame->Handle());
     FDocuments->Remove(frame);
     if (FCurrentFrame == frame)
         FCurrentFrame = nullptr;
+    frame->hide();
     frame->deleteLater();
     if (!FClosingAll && FrameCount() > 0) {
-        ActivateFrame(FDocuments->Current() ? FDocuments->Current() : FrameAt(0));
+        LoadShownFrames();
+        TFrmEditor* next = FAppOptions.EnhancedDocSwitch ? FrameByHandle(FSwitchOrder.Front()) : nullptr;
+        if (!next)
+            next = FDocuments->Current() ? FDocuments->Current() : FrameAt(0);
+        ActivateFrame(next);
     } else if (FrameCount() == 0) {
         FStatus->SetDocumentOpen(false);
         RefreshTitle();
@@ -688,51 +686,92 @@ bool TFrmMain::CloseFrame(TFrmEditor* frame, bool ask)
 
 bool TFrmMain::CloseAllDocuments(bool showProgress)
 {
-    QStringList modified;
-    for (int i = 0; i < FrameCount(); ++i)
-        if (FrameAt(i)->Editor()->Modified())
-            modified << FrameAt(i)->DisplayName();
+    return CloseAllDocuments(nullptr, showProgress);
+}
+
+bool TFrmMain::SaveForClose(TFrmEditor* frame)
+{
+    // Untitled and read-only documents need a name; the rest are written as they are,
+    // without the Save command's questions and backups.
+    if (SaveChangesNeedsSaveAs(frame->Document, frame->FileExists() && frame->IsReadOnly()) || !frame->FileExists())
+        return SaveFrameAs(frame);
+    if (!SaveFrameFile(frame, frame->Document, false))
+        return false;
+    FrameChanged(frame);
+    return true;
+}
+
+bool TFrmMain::CloseAllDocuments(TFrmEditor* except, bool showProgress)
+{
+    QList<TSaveChangesItem> modified;
+    for (int i = 0; i < FrameCount(); ++i) {
+        TFrmEditor* frame = FrameAt(i);
+        if (frame == except || !frame->Editor()->Modified())
+            continue;
+        TSaveChangesItem item;
+        item.Handle = frame->Handle();
+        if (frame->FileExists()) {
+            item.Name = QFileInfo(frame->Document).fileName();
+            item.Path = QDir::toNativeSeparators(QFileInfo(frame->Document).absolutePath());
+        } else {
+            item.Name = FDocuments->Caption(frame);
+            if (item.Name.endsWith(QLatin1Char('*')))
+                item.Name.chop(1);
+            if (item.Name.isEmpty())
+                item.Name = frame->DisplayName();
+        }
+        modified << item;
+    }
     FClosingAll = true;
-    bool save = false;
+    QList<qint64> keep; // documents whose save failed or was cancelled
     if (!modified.isEmpty()) {
-        TTaskDialogSpec spec;
-        spec.Title = QStringLiteral("Save Changes");
-        spec.Icon = tiQuestion;
-        spec.MainText = QStringLiteral("Save changes to the selected files?");
-        spec.Content = modified.join(QLatin1Char('\n'));
-        spec.Footer = modified.size() == 1 ? QStringLiteral("1 file selected to be saved")
-                                           : QStringLiteral("%1 files selected to be saved").arg(modified.size());
-        spec.Buttons = {{sqSave, QStringLiteral("&Yes, Save"), {}},
-                        {sqDontSave, QStringLiteral("Do&n't Save"), {}},
-                        {sqCancel, QStringLiteral("&Cancel"), {}}};
-        spec.CancelButton = sqCancel;
-        const int answer = TDialogService::Ask(spec, this).Button;
-        if (answer == sqCancel) {
+        const TSaveChangesResult answer = TFrmSaveChanges::Execute(modified, FSettingsFileName, this);
+        if (answer.Button != scYes && answer.Button != scDontSave) {
             FClosingAll = false;
             return false;
         }
-        save = answer == sqSave;
+        if (answer.Button == scYes) {
+            for (qint64 handle : answer.Checked)
+                if (TFrmEditor* frame = FrameByHandle(handle); frame && !SaveForClose(frame))
+                    keep << handle;
+        }
     }
-    if (showProgress && FrameCount() > 10)
-        FStatus->ShowProgressPanel(true, QStringLiteral("Please wait while Quillory closes all open documents..."), false,
-                                   FrameCount());
-    bool all = true;
+    const int total = FrameCount() - (except ? 1 : 0);
+    const bool progress = showProgress && FrameCount() > 10;
+    if (progress)
+        FStatus->ShowProgressPanel(true,
+                                   except ? QStringLiteral("Please wait while Quillory closes all other open documents...")
+                                          : QStringLiteral("Please wait while Quillory closes all open documents..."),
+                                   false, total);
+    if (FExiting && keep.isEmpty())
+        hide();
+    if (except && FDocuments->GroupOf(except) == dgSplit)
+        SwitchTabView(except);
+    setUpdatesEnabled(false);
+    int closed = 0;
     for (int i = FrameCount() - 1; i >= 0; --i) {
         TFrmEditor* frame = FrameAt(i);
-        // A document whose save failed or was cancelled stays open.
-        if (save && frame->Editor()->Modified() && !SaveFrame(frame)) {
-            all = false;
+        if (!frame || frame == except || keep.contains(frame->Handle()))
             continue;
-        }
         CloseFrame(frame, false);
+        if (progress)
+            FStatus->UpdateProgressPanel(++closed);
     }
-    if (showProgress)
+    setUpdatesEnabled(true);
+    if (progress)
         FStatus->ShowProgressPanel(false);
     FClosingAll = false;
-    if (FrameCount() > 0)
-        ActivateFrame(FrameAt(0));
+    if (FExiting && !keep.isEmpty())
+        return false;
+    if (except)
+        ActivateFrame(except);
+    else if (FrameCount() > 0)
+        ActivateFrame(FAppOptions.EnhancedDocSwitch && FrameByHandle(FSwitchOrder.Front()) ? FrameByHandle(FSwitchOrder.Front())
+                                                                                      : FrameAt(0));
+    else
+        RefreshTitle();
     UpdateControls();
-    return all;
+    return keep.isEmpty();
 }
 
 void TFrmMain::CmdNewTextFileExecute()
@@ -745,16 +784,21 @@ void TFrmMain::RegisterDocumentCommands()
 {
     connect(FDocuments, &TDocumentArea::FrameSelected, this, [this](TFrmEditor* frame) { ActivateFrame(frame); });
     connect(FDocuments, &TDocumentArea::CloseRequested, this, [this](TFrmEditor* frame) { CloseFrame(frame, true); });
-    connect(FDocuments, &TDocumentArea::EmptyAreaDoubleClicked, this, [this] { CmdNewTextFileExecute(); });
+    connect(FDocuments, &TDocumentArea::EmptyAreaDoubleClicked, this, [this] { CmdNewExecute(); });
+    RegisterWindowCommands();
 
     const auto editor = [this] { return FCurrentFrame ? FCurrentFrame->Editor() : nullptr; };
     FCommands->SetHandler("CmdNewTxtFile", [this] { CmdNewTextFileExecute(); });
-    FCommands->SetHandler("CmdNew", [this] { CmdNewTextFileExecute(); });
+    FCommands->SetHandler("CmdNew", [this] { CmdNewExecute(); });
     FCommands->SetHandler("CmdOpen", [this] { CmdOpenExecute(); });
     FCommands->SetHandler("CmdSave", [this] { SaveFrame(FCurrentFrame); });
     FCommands->SetHandler("CmdSaveAs", [this] { SaveFrameAs(FCurrentFrame); });
     FCommands->SetHandler("CmdClose", [this] { CloseFrame(FCurrentFrame, true); });
     FCommands->SetHandler("CmdCloseAllDocuments", [this] { CloseAllDocuments(true); });
+    FCommands->SetHandler("CmdCloseAllExceptThis", [this] {
+        if (FCurrentFrame)
+            CloseAllDocuments(FCurrentFrame, true);
+    });
     FCommands->SetHandler("CmdUndo", [editor] { if (auto* e = editor()) e->Undo(); });
     FCommands->SetHandler("CmdRedo", [editor] { if (auto* e = editor()) e->Redo(); });
     FCommands->SetHandler("CmdCut", [editor] {
@@ -768,6 +812,8 @@ void TFrmMain::RegisterDocumentCommands()
             QGuiApplication::clipboard()->setText(e->SelectedText());
     });
     FCommands->SetHandler("CmdPaste", [this, editor] {
+        if (PasteFileList())
+            return;
         if (!editor())
             CmdNewTextFileExecute();
         if (auto* e = editor())
@@ -891,12 +937,19 @@ void TFrmMain::CmdOpenExecute()
     TFileDialogSpec ask;
     ask.Title = QStringLiteral("Open");
     ask.MultiSelect = true;
-    ask.Folder = FCurrentFrame && FCurrentFrame->FileExists() ? QFileInfo(FCurrentFrame->Document).absolutePath()
-                                                              : QDir::homePath();
-    ask.Filters = {QStringLiteral("All Files (*)")};
+    ask.Folder = FAppOptions.OpenFileSameDoc && FCurrentFrame && FCurrentFrame->FileExists()
+                     ? QFileInfo(FCurrentFrame->Document).absolutePath()
+                     : QString();
+    ask.Filters = FileDialogFilters(FAppOptions.Filter);
+    // "OFIndex" counts from 1, as the dialog's own list did.
+    ask.FilterIndex = std::clamp(FAppOptions.OFIndex - 1, 0, int(ask.Filters.size()) - 1);
+    ask.Places = FileDialogPlaces(FMainState.RecentFiles,
+                                  FMainState.FileBrowserPanel ? FMainState.FileBrowserPanel->Favorites : QStringList(),
+                                  FAppOptions.ShowOpenDialogHistory);
     const TFileDialogResult chosen = TDialogService::AskFile(ask, this);
     if (!chosen.Accepted)
         return;
+    FAppOptions.OFIndex = chosen.FilterIndex + 1;
     FilesDropped(chosen.Files);
 }
 

@@ -90,6 +90,7 @@ void TFrmMain::ApplyCustomisation()
 void TFrmMain::ApplyOptions()
 {
     FStatus->SetStatusItems(FAppOptions.StatusItems);
+    RefreshTabCaptions();
     // Documents and panels take the records here as they arrive.
 }
 

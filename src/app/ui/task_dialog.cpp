@@ -6,6 +6,7 @@
 #include <QCommandLinkButton>
 #include <QDialog>
 #include <QFileDialog>
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -228,8 +229,9 @@ TFileDialogResult TDialogService::AskFile(const TFileDialogSpec& spec, QWidget* 
         return FileResponder()(spec);
     QFileDialog dialog(parent ? parent : QApplication::activeWindow(), spec.Title, spec.Folder);
     dialog.setAcceptMode(spec.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(spec.Save ? QFileDialog::AnyFile
-                                 : (spec.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
+    dialog.setFileMode(spec.Directory ? QFileDialog::Directory
+                       : spec.Save    ? QFileDialog::AnyFile
+                                      : (spec.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
     if (!spec.Filters.isEmpty()) {
         dialog.setNameFilters(spec.Filters);
         dialog.selectNameFilter(spec.Filters.value(spec.FilterIndex));
@@ -238,6 +240,12 @@ TFileDialogResult TDialogService::AskFile(const TFileDialogSpec& spec, QWidget* 
         dialog.setDefaultSuffix(spec.DefaultSuffix);
     if (!spec.FileName.isEmpty())
         dialog.selectFile(spec.FileName);
+    if (!spec.Places.isEmpty()) {
+        QList<QUrl> places;
+        for (const QString& folder : spec.Places)
+            places << QUrl::fromLocalFile(folder);
+        dialog.setSidebarUrls(places);
+    }
     TFileDialogResult result;
     if (dialog.exec() == QDialog::Accepted) {
         result.Accepted = true;

@@ -62,6 +62,8 @@ struct TFileDialogSpec
     bool Save = false;
     bool MultiSelect = false;
     QString DefaultSuffix;       // added to a typed name without extension
+    QStringList Places;          // folders offered beside the file list
+    bool Directory = false;      // asks for a folder instead of files
 };
 
 struct TFileDialogResult

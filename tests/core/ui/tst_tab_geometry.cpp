@@ -1,4 +1,5 @@
 #include "quill_test.h"
+#include "core/ui/tab_colors.h"
 #include "core/ui/tab_geometry.h"
 
 namespace {
@@ -450,6 +451,43 @@ private Q_SLOTS:
         QFETCH(int, removed);
         QFETCH(int, active);
         QCOMPARE(ActiveAfterDelete(Visibles(tabs), removed), active);
+    }
+
+    void ThemeColors_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<uint>("background");
+        QTest::addColumn<uint>("hover");
+        QTest::addColumn<uint>("glyphs");
+        QTest::addColumn<uint>("highlight");
+        // System colours: face F0F0F0, shadow A0A0A0, button highlight FFFFFF, highlight 0078D7.
+        QTest::newRow("theme 0 mixes 70 % shadow into the face for hovering")
+            << 0 << 0xF0F0F0u << 0xB8B8B8u << 0x6E6E6Eu << 0x4DA1E3u;
+        QTest::newRow("theme 1") << 1 << 0x293955u << 0xF5CC84u << 0xCCD5F0u << 0xF5CC84u;
+        QTest::newRow("theme 2") << 2 << 0x2D2D30u << 0x007ACCu << 0x777777u << 0x007ACCu;
+        QTest::newRow("an unknown theme is theme 0") << 7 << 0xF0F0F0u << 0xB8B8B8u << 0x6E6E6Eu << 0x4DA1E3u;
+    }
+    void ThemeColors()
+    {
+        QFETCH(int, theme);
+        QFETCH(uint, background);
+        QFETCH(uint, hover);
+        QFETCH(uint, glyphs);
+        QFETCH(uint, highlight);
+        const TTabBarColors c = TabBarColors(theme, TSystemColors());
+        QCOMPARE(c.Background, background);
+        QCOMPARE(c.Hover, hover);
+        QCOMPARE(c.Glyphs, glyphs);
+        QCOMPARE(c.Highlight, highlight);
+    }
+
+    void MixingRoundsEachChannelToTheNearest()
+    {
+        QCOMPARE(MixColors(0x010000, 0x000000, 50), 0x010000u); // 0.5 rounds up
+        QCOMPARE(MixColors(0x000001, 0x000000, 30), 0x000000u); // 0.3 rounds down
+        QCOMPARE(MixColors(0xFF00FF, 0x00FF00, 100), 0xFF00FFu);
+        QCOMPARE(ShiftColor(0x103080, -50), 0x00004Eu);
+        QCOMPARE(ShiftColor(0xF0F0F0, 30), 0xFFFFFFu);
     }
 
     void SmallRules()
