@@ -94,6 +94,7 @@ void TFrmMain::FormCreate()
     setCentralWidget(FDocuments);
     FStatus = new TMainStatus(this);
     RegisterDocumentCommands();
+    RegisterFindCommands();
     connect(FStatus, &TMainStatus::StatusItemsChanged, this, [this](const QString& items) {
         FAppOptions.StatusItems = items;
     });

@@ -169,6 +169,7 @@ private:
     void WMCheckVersion();
     void CmdNewTextFileExecute();
     void RegisterDocumentCommands();
+    void RegisterFindCommands();
     void ConnectFrame(TFrmEditor* frame);
     void FrameChanged(TFrmEditor* frame);
     void FrameCaretMoved(TFrmEditor* frame);
