@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QApplication>
+#include <QActionEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolBar>
@@ -147,8 +148,18 @@ void TFindController::HighlightWord()
 void TFindController::CreateFindBar()
 {
     QToolBar* toolbar = FMain->Commands()->Toolbar();
+    if (!toolbar)
+        return;
+    // The toolbar is refilled whenever its command list changes; the box follows its command.
+    toolbar->installEventFilter(this);
+    EnsureFindBar();
+}
+
+void TFindController::EnsureFindBar()
+{
+    QToolBar* toolbar = FMain->Commands()->Toolbar();
     QAction* anchor = FMain->Commands()->Action(u"CmdFindBar");
-    if (!toolbar || !anchor || !toolbar->actions().contains(anchor))
+    if (!toolbar || !anchor || !toolbar->actions().contains(anchor) || (FFindBar && FFindBar->parent() == toolbar))
         return;
     auto* box = new TVMHistoryComboBox(toolbar);
     box->setObjectName(QStringLiteral("CmbFindBar"));
@@ -157,10 +168,16 @@ void TFindController::CreateFindBar()
     box->lineEdit()->installEventFilter(new TFindBarKeys(this, box));
     connect(box, &QComboBox::activated, this, [this, box](int index) { FindBarAccepted(box->itemText(index), false); });
     toolbar->insertWidget(anchor, box);
-    // The box takes the place of its command's button.
-    anchor->setVisible(false);
     FFindBar = box;
     box->SetHistory(FWindow->CmbFind->History());
+}
+
+bool TFindController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ActionAdded && watched == FMain->Commands()->Toolbar() &&
+        static_cast<QActionEvent*>(event)->action() == FMain->Commands()->Action(u"CmdFindBar"))
+        QMetaObject::invokeMethod(this, &TFindController::EnsureFindBar, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
 }
 
 void TFindController::FocusFindBar()

@@ -59,8 +59,12 @@ public:
     void UpdateProgress(int position) override;
     void ShowRegExprError(const TRegExprError& error) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void CreateFindBar();
+    void EnsureFindBar();
     void SaveSettings();
 
     TFrmMain* FMain;
