@@ -18,6 +18,10 @@ constexpr TColor AutomaticSearchColor = 0x0080EEFF;
 constexpr int MaxTempHighlights = 10000;
 // Hits applied between two looks at the event queue during Replace All.
 constexpr int ApplyBatch = 512;
+// From this many replacements on, the highlighter is paused while they are made.
+constexpr size_t BulkEdits = 1000;
+// Documents with this many paragraphs are not highlighted while Replace All searches them.
+constexpr int BulkParagraphs = 50000;
 
 const QString SearchingFor = QStringLiteral(" Searching for: ");
 
@@ -41,6 +45,31 @@ class TOverrideCursor
 public:
     TOverrideCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~TOverrideCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// Stops the background highlighting of a frame for the length of a bulk operation (the events let
+// through to keep the window painting would otherwise format the text in between) and formats
+// the result afresh when it ends. Nested pauses leave the outer one in charge.
+class THighlighterPause
+{
+public:
+    THighlighterPause(TFrameHighlighter* highlighter, bool pause)
+        : FHighlighter(highlighter), FActive(pause && highlighter->IsEnabled())
+    {
+        if (FActive)
+            FHighlighter->SetEnabled(false);
+    }
+    ~THighlighterPause()
+    {
+        if (FActive)
+            FHighlighter->SetEnabled(true);
+    }
+    THighlighterPause(const THighlighterPause&) = delete;
+    THighlighterPause& operator=(const THighlighterPause&) = delete;
+
+private:
+    TFrameHighlighter* FHighlighter;
+    bool FActive;
 };
 
 // Collects the hits of a Replace All, reporting the first half of the progress.
@@ -185,6 +214,9 @@ int TFrameSearch::ApplyHits(const std::vector<TSearchHit>& hits, TLongOperation*
         ranges.emplace_back(OffsetOf(hit.Range.Start), OffsetOf(hit.Range.End));
     int applied = 0;
     int shift = 0;
+    // Rescanning the highlighting after each of many edits would cost far more than the edits:
+    // the highlighter steps aside and formats the result once.
+    THighlighterPause pause(FFrame->Highlighter(), hits.size() >= BulkEdits);
     e->BeginUndoAction();
     e->BeginUpdate();
     for (size_t i = 0; i < hits.size(); ++i) {
@@ -244,6 +276,7 @@ int TFrameSearch::DoReplace(const QString& text, const QString& replaceText, boo
     // A selected hit at the start of the run is replaced too.
     const TSearchRange selection = Selection();
     const TSearchPos from = goForward ? selection.Start : selection.End;
+    const THighlighterPause pause(FFrame->Highlighter(), e->ParagraphCount() >= BulkParagraphs);
     TLongOperation operation(FHost->MainWindow());
     FHost->ShowProgress(true, QStringLiteral("Replacing..."), 100);
     THitCollector collector(operation, *FHost);
@@ -291,6 +324,7 @@ int TFrameSearch::DoReplaceSel(const QString& text, const QString& replaceText, 
     searcher.Scope = {PosOf(rangeStart), PosOf(rangeEnd)};
 
     const TOverrideCursor cursor;
+    const THighlighterPause pause(FFrame->Highlighter(), e->ParagraphCount() >= BulkParagraphs);
     TLongOperation operation(FHost->MainWindow());
     FHost->ShowProgress(true, QStringLiteral("Replacing..."), 100);
     THitCollector collector(operation, *FHost);
