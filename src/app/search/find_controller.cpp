@@ -224,8 +224,9 @@ void TFindController::RefreshFindAgain()
     const bool enabled = FMain->CurrentFrame() && !sLastFindText.isEmpty();
     FMain->Commands()->Action(u"CmdFindAgainForward")->setEnabled(enabled);
     FMain->Commands()->Action(u"CmdFindAgainBackward")->setEnabled(enabled);
-    // The toolbar box mirrors the Find window's history.
-    if (FFindBar && FFindBar->isVisible()) {
+    // The toolbar box mirrors the Find window's history (also while it waits in the toolbar's
+    // overflow menu).
+    if (FFindBar) {
         const QString text = FFindBar->currentText();
         FFindBar->SetHistory(FWindow->CmbFind->History());
         FFindBar->setEditText(FFindBar->hasFocus() ? text : FWindow->CmbFind->History().value(0));

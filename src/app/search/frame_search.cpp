@@ -5,6 +5,7 @@
 #include "app/shell/frm_editor.h"
 #include "app/ui/long_operation.h"
 #include "core/language/highlighter_chain.h"
+#include "core/search/text_buffer_source.h"
 #include "core/shell/settings.h"
 
 #include <QApplication>
@@ -280,7 +281,13 @@ int TFrameSearch::DoReplace(const QString& text, const QString& replaceText, boo
     TLongOperation operation(FHost->MainWindow());
     FHost->ShowProgress(true, QStringLiteral("Replacing..."), 100);
     THitCollector collector(operation, *FHost);
-    const TReplaceResult found = searcher.ReplaceAll(from, collector);
+    // One copy of the whole text lets the searcher scan it in one pass instead of paragraph by
+    // paragraph through the control; its paragraphs and columns are the control's.
+    const QString wholeText = QString::fromUtf8(e->Utf8Text());
+    const TTextBufferSource buffer(wholeText);
+    TDocSearcher bulk(buffer, text, Options(goForward, wrap, regEx, fromEdge, wholeWord, matchCase));
+    bulk.SetReplaceText(replaceText, LineBreakText());
+    const TReplaceResult found = bulk.ReplaceAll(from, collector);
     int count = 0;
     if (found.Error.IsError()) {
         FHost->ShowProgress(false);

@@ -420,6 +420,37 @@ private Q_SLOTS:
         QCOMPARE(w->CmbReplace->History(), QStringList{"three"});
     }
 
+    void FindBoxSearchesOrGoesToALine()
+    {
+        Open("one\ntwo\nthree\ntwo", 0, false, QString());
+        Window()->close();
+        TVMHistoryComboBox* box = Find()->CmbFindBar();
+        QVERIFY(box);
+        Find()->FindBarAccepted(QStringLiteral("two"), false);
+        QCOMPARE(Editor()->SelStart(), 4);
+        QCOMPARE(box->History().value(0), QStringLiteral("two"));
+        QCOMPARE(Find()->sLastFindText, QStringLiteral("two"));
+        Find()->FindBarAccepted(QStringLiteral("+2"), true);
+        QCOMPARE(Editor()->CaretParagraph(), 3);
+        Find()->FindBarAccepted(QStringLiteral("2"), true);
+        QCOMPARE(Editor()->CaretParagraph(), 1);
+        Find()->FindBarAccepted(QStringLiteral("-9"), true);
+        QCOMPARE(Editor()->CaretParagraph(), 0);
+        Find()->FindBarAccepted(QStringLiteral("x"), true);
+        QCOMPARE(Status(), QStringLiteral(" Invalid line"));
+    }
+
+    void WordHighlightTakesTheWordAtTheCaret()
+    {
+        Open("alpha beta alpha", 1, false, QString());
+        Window()->close();
+        Run(u"CmdHighlightWord");
+        QVERIFY(Find()->CurrentSearch()->HasSearchHighlight);
+        QCOMPARE(Find()->sLastFindText, QStringLiteral("alpha"));
+        QCOMPARE(Find()->sLastQuickFindText, QStringLiteral("alpha"));
+        QCOMPARE(Window()->CmbFind->History().value(0), QStringLiteral("alpha"));
+    }
+
     void RegExMenuInsertsAtTheCaret()
     {
         Open("x", 0, true, "ab");
