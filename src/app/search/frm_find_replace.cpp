@@ -8,6 +8,7 @@
 #include "app/ui/vm_history_combo_box.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -387,15 +388,17 @@ void TFrmFindReplace::MoveOutOfTheWay()
     if (!aFrame || !isVisible())
         return;
     TEditorControl* e = aFrame->Editor();
-    const QPoint caret = e->viewport()->mapToGlobal(e->PointFromPosition(e->CaretPosition()) + QPoint(0, 4));
+    const QPoint caretTop = e->viewport()->mapToGlobal(e->PointFromPosition(e->CaretPosition()));
+    const QPoint probe = caretTop + QPoint(0, 4);
     const QRect frame = frameGeometry();
-    if (!frame.contains(caret))
+    if (!frame.contains(probe))
         return;
-    int top = caret.y();
+    const int lineHeight = QFontMetrics(QFont(e->Display().FontName, e->Display().FontSize)).lineSpacing();
+    // Below the caret's line, so the match stays in sight; above it when that leaves the screen.
+    int top = caretTop.y() + lineHeight + 4;
     const QScreen* screen = this->screen();
-    const int lineHeight = e->fontMetrics().height();
     if (screen && top + frame.height() > screen->availableGeometry().bottom())
-        top = caret.y() - frame.height() - lineHeight;
+        top = probe.y() - frame.height() - lineHeight;
     move(frame.left(), top);
 }
 
