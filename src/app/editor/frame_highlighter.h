@@ -30,6 +30,7 @@ public:
     void FormatAll();
     bool IsComplete() const;
     void SetEnabled(bool on);
+    bool IsEnabled() const { return FEnabled; }
 
     // Paragraphs formatted per slice of the background formatting.
     static constexpr int SliceParagraphs = 4000;

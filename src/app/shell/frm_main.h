@@ -239,6 +239,7 @@ private:
     void UpdateWindowControls();
     void RefreshTabCaptions();
     void LoadShownFrames();
+    void RegisterFindCommands();
     void ConnectFrame(TFrmEditor* frame);
     void FrameChanged(TFrmEditor* frame);
     void FrameCaretMoved(TFrmEditor* frame);

@@ -30,7 +30,11 @@ bool TLongOperation::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         const QWidget* active = QApplication::activeWindow();
-        if (key->key() == Qt::Key_Escape && FMainWindow && active == FMainWindow->window())
+        // The main window's own tool windows (the Find window) count as the main window.
+        const bool ours = active && FMainWindow &&
+                          (active == FMainWindow->window() ||
+                           (active->parentWidget() && active->parentWidget()->window() == FMainWindow->window()));
+        if (key->key() == Qt::Key_Escape && ours)
             FCancelled = true;
         return true;
     }

@@ -8,9 +8,9 @@
 
 class QWidget;
 
-// While it lives, input to the program's windows is held back except Escape, which (while
-// the main window is active) marks the operation cancelled. KeepGoing lets pending events
-// through at most every PumpIntervalMs and says whether to continue. Work already done stays
+// While it lives, input to the program's windows is held back except Escape, which (while the
+// main window or one of its tool windows is active) marks the operation cancelled. KeepGoing lets
+// pending events through at most every PumpIntervalMs and says whether to continue. Work already done stays
 // done: the caller decides what a cancel leaves behind.
 class TLongOperation : public QObject
 {

@@ -29,6 +29,7 @@ void TSpanStore::Reset()
     FParagraphs.clear();
     FParagraphs.resize(size_t(std::max(0, FText->ParagraphCount())));
     FFormatted = 0;
+    FChainFrom = FChainedUpTo = 0;
 }
 
 void TSpanStore::FormatNext()
@@ -59,6 +60,8 @@ void TSpanStore::FormatNext()
         if (!next.HasData || !SameState(next.Start, FParagraphs[FFormatted - 1].End))
             break;
         ++FFormatted;
+        if (FFormatted > FChainFrom && FFormatted < FChainedUpTo)
+            FFormatted = FChainedUpTo;
     }
 }
 
@@ -68,6 +71,9 @@ int TSpanStore::ParagraphsChanged(int first, int removed, int inserted)
     first = std::clamp(first, 0, oldCount);
     removed = std::clamp(removed, 0, oldCount - first);
     inserted = std::max(0, inserted);
+    // What was formatted after the changed paragraphs stays chained, shifted by the change.
+    FChainFrom = first + inserted;
+    FChainedUpTo = FFormatted > first + removed ? FFormatted - removed + inserted : 0;
     if (removed == inserted) {
         for (int i = first; i < first + inserted; ++i)
             FParagraphs[i].HasData = false;
@@ -80,8 +86,10 @@ int TSpanStore::ParagraphsChanged(int first, int removed, int inserted)
         Reset();
         return 0;
     }
-    if (first > FFormatted)
+    if (first > FFormatted) {
+        FChainFrom = FChainedUpTo = 0;
         return 0;
+    }
     FFormatted = std::min(FFormatted, first);
     const int target = first + inserted;  // the first paragraph the change did not touch
     int scanned = 0;

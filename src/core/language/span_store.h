@@ -76,6 +76,11 @@ private:
     std::vector<TChainLink> FLinks;
     std::vector<TEntry> FParagraphs;
     int FFormatted = 0;
+    // After an edit, the paragraphs in (FChainFrom, FChainedUpTo) are the ones formatted before it
+    // that the edit did not touch: their states still follow one another, so once the rescan has
+    // settled past FChainFrom it can jump over them instead of comparing them one by one.
+    int FChainFrom = 0;
+    int FChainedUpTo = 0;
     THighlightState FScratchState;
     std::shared_ptr<const THighlightState> FEmpty;
 };

@@ -1,0 +1,691 @@
+#include "app/search/frame_search.h"
+
+#include "app/editor/editor_control.h"
+#include "app/editor/frame_highlighter.h"
+#include "app/shell/frm_editor.h"
+#include "app/ui/long_operation.h"
+#include "core/language/highlighter_chain.h"
+#include "core/search/text_buffer_source.h"
+#include "core/shell/settings.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+// The colour of search highlights when "LineSearchColor" is automatic (0x00BBGGRR).
+constexpr TColor AutomaticSearchColor = 0x0080EEFF;
+// Temporary highlights mark at most this many hits, so a short word in a huge text stays cheap.
+constexpr int MaxTempHighlights = 10000;
+// Hits applied between two looks at the event queue during Replace All.
+constexpr int ApplyBatch = 512;
+// From this many replacements on, the highlighter is paused while they are made.
+constexpr size_t BulkEdits = 1000;
+// Documents with this many paragraphs are not highlighted while Replace All searches them.
+constexpr int BulkParagraphs = 50000;
+
+const QString SearchingFor = QStringLiteral(" Searching for: ");
+
+bool IsAsciiWordChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_';
+}
+
+// Characters that go on with an incremental search rather than ending it.
+bool IsIncSearchCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u == 167)
+        return true;
+    return u >= ' ' && u <= '~' && u != '\'' && u != '@' && u != '^' && u != '`';
+}
+
+class TOverrideCursor
+{
+public:
+    TOverrideCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TOverrideCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// Stops the background highlighting of a frame for the length of a bulk operation (the events let
+// through to keep the window painting would otherwise format the text in between) and formats
+// the result afresh when it ends. Nested pauses leave the outer one in charge.
+class THighlighterPause
+{
+public:
+    THighlighterPause(TFrameHighlighter* highlighter, bool pause)
+        : FHighlighter(highlighter), FActive(pause && highlighter->IsEnabled())
+    {
+        if (FActive)
+            FHighlighter->SetEnabled(false);
+    }
+    ~THighlighterPause()
+    {
+        if (FActive)
+            FHighlighter->SetEnabled(true);
+    }
+    THighlighterPause(const THighlighterPause&) = delete;
+    THighlighterPause& operator=(const THighlighterPause&) = delete;
+
+private:
+    TFrameHighlighter* FHighlighter;
+    bool FActive;
+};
+
+// Collects the hits of a Replace All, reporting the first half of the progress.
+class THitCollector : public ISearchReceiver
+{
+public:
+    THitCollector(TLongOperation& operation, ISearchHost& host) : FOperation(operation), FHost(host) {}
+    bool Hit(const TSearchHit& hit) override
+    {
+        Hits.push_back(hit);
+        return true;
+    }
+    bool Progress(int paragraph, int paragraphCount) override
+    {
+        FHost.UpdateProgress(paragraphCount > 0 ? int(qint64(paragraph) * 50 / paragraphCount) : 0);
+        return FOperation.KeepGoing();
+    }
+    std::vector<TSearchHit> Hits;
+
+private:
+    TLongOperation& FOperation;
+    ISearchHost& FHost;
+};
+
+} // namespace
+
+TFrameSearch* TFrameSearch::Of(TFrmEditor* frame, ISearchHost* host)
+{
+    if (!frame)
+        return nullptr;
+    if (auto* search = frame->findChild<TFrameSearch*>(QString(), Qt::FindDirectChildrenOnly))
+        return search;
+    return new TFrameSearch(frame, host);
+}
+
+TFrameSearch::TFrameSearch(TFrmEditor* frame, ISearchHost* host) : QObject(frame), FFrame(frame), FHost(host) {}
+
+TFrameSearch::~TFrameSearch() = default;
+
+TEditorControl* TFrameSearch::Editor() const
+{
+    return FFrame ? FFrame->Editor() : nullptr;
+}
+
+TSearchPos TFrameSearch::PosOf(int offset) const
+{
+    TEditorControl* e = Editor();
+    const int paragraph = e->ParagraphFromPosition(offset);
+    const int column = std::clamp(offset - e->ParagraphStart(paragraph), 0, e->ParagraphLength(paragraph));
+    return {paragraph, column};
+}
+
+int TFrameSearch::OffsetOf(const TSearchPos& pos) const
+{
+    TEditorControl* e = Editor();
+    if (pos.Paragraph >= e->ParagraphCount())
+        return e->TextLength();
+    return e->ParagraphStart(pos.Paragraph) + pos.Column;
+}
+
+TSearchRange TFrameSearch::Selection() const
+{
+    TEditorControl* e = Editor();
+    const int start = e->SelStart();
+    return {PosOf(start), PosOf(start + e->SelLength())};
+}
+
+void TFrameSearch::Select(const TSearchRange& range, bool caretAtStart)
+{
+    const int start = OffsetOf(range.Start);
+    const int end = OffsetOf(range.End);
+    if (caretAtStart)
+        Editor()->SetSelection(end, start - end);
+    else
+        Editor()->SetSelection(start, end - start);
+}
+
+TSearchOptions TFrameSearch::Options(bool forward, bool wrap, bool regEx, bool fromEdge, bool wholeWord,
+                                     bool matchCase) const
+{
+    TSearchOptions o;
+    o.Forward = forward;
+    o.Wrap = wrap;
+    o.RegEx = regEx;
+    o.FromEdge = fromEdge;
+    o.WholeWord = wholeWord && !regEx;
+    o.MatchCase = matchCase;
+    o.Greedy = FHost->EditorOptions().GreedyRE;
+    return o;
+}
+
+QString TFrameSearch::LineBreakText() const
+{
+    // "\n" in a replacement inserts the document's own line break, so a replacement never mixes
+    // break styles in one document.
+    switch (Editor()->LineBreak()) {
+    case LbUnix:
+        return QStringLiteral("\n");
+    case LbMac:
+        return QStringLiteral("\r");
+    default:
+        return QStringLiteral("\r\n");
+    }
+}
+
+bool TFrameSearch::DoFind(const QString& text, bool goForward, bool showStatus, bool wrap, bool interactive,
+                          bool regEx, bool fromEdge, bool wholeWord, bool matchCase)
+{
+    TEditorControl* e = Editor();
+    if (!e || text.isEmpty())
+        return false;
+    TDocSearcher searcher(*e, text, Options(goForward, wrap, regEx, fromEdge, wholeWord, matchCase));
+    TFindResult result;
+    if (searcher.Error().IsError())
+        result.Error = searcher.Error();
+    else
+        result = searcher.FindNext(Selection());
+    if (result.Found) {
+        Select(result.Range, !goForward);
+        if (showStatus)
+            FHost->SetStatusText(result.Wrapped ? TDocSearcher::PassedMessage(goForward) : QString(), false, result.Wrapped);
+    } else if (showStatus) {
+        FHost->SetStatusText(TDocSearcher::NotFoundMessage(text, regEx));
+    }
+    FHost->SearchDone(text);
+    if (interactive) {
+        e->ScrollCaretIntoView();
+        FFrame->AddNavigationLocation();
+    }
+    if (result.Error.IsError())
+        FHost->ShowRegExprError(result.Error);
+    return result.Found;
+}
+
+int TFrameSearch::ApplyHits(const std::vector<TSearchHit>& hits, TLongOperation* operation, int* delta)
+{
+    TEditorControl* e = Editor();
+    // Offsets first, while the text is still the one the hits were found in.
+    std::vector<std::pair<int, int>> ranges;
+    ranges.reserve(hits.size());
+    for (const TSearchHit& hit : hits)
+        ranges.emplace_back(OffsetOf(hit.Range.Start), OffsetOf(hit.Range.End));
+    int applied = 0;
+    int shift = 0;
+    // Rescanning the highlighting after each of many edits would cost far more than the edits:
+    // the highlighter steps aside and formats the result once.
+    THighlighterPause pause(FFrame->Highlighter(), hits.size() >= BulkEdits);
+    e->BeginUndoAction();
+    e->BeginUpdate();
+    for (size_t i = 0; i < hits.size(); ++i) {
+        if (i % ApplyBatch == 0 && i > 0) {
+            FHost->UpdateProgress(50 + int(qint64(i) * 50 / qint64(hits.size())));
+            FHost->SetStatusText(TDocSearcher::ReplacementsDoneMessage(applied));
+            if (operation && !operation->KeepGoing())
+                break;
+        }
+        const int start = ranges[i].first + shift;
+        const int length = ranges[i].second - ranges[i].first;
+        e->ReplaceRange(start, length, hits[i].Replacement);
+        shift += int(hits[i].Replacement.size()) - length;
+        ++applied;
+    }
+    e->EndUpdate();
+    e->EndUndoAction();
+    if (delta)
+        *delta = shift;
+    return applied;
+}
+
+int TFrameSearch::DoReplace(const QString& text, const QString& replaceText, bool wrap, bool regEx, bool replaceAll,
+                            bool fromEdge, bool wholeWord, bool matchCase, bool goForward)
+{
+    TEditorControl* e = Editor();
+    if (!e || text.isEmpty())
+        return 0;
+    TDocSearcher searcher(*e, text, Options(goForward, wrap, regEx, fromEdge, wholeWord, matchCase));
+    if (searcher.Error().IsError()) {
+        FHost->SetStatusText(TDocSearcher::NotFoundMessage(text, regEx));
+        FHost->ShowRegExprError(searcher.Error());
+        return 0;
+    }
+    searcher.SetReplaceText(replaceText, LineBreakText());
+
+    if (!replaceAll) {
+        // The first click finds, the next one replaces what was found.
+        const TSearchRange selection = Selection();
+        if (!searcher.IsOccurrence(selection)) {
+            e->SetCaretPosition(e->CaretPosition());
+            DoFind(text, goForward, true, wrap, true, regEx, fromEdge, wholeWord, matchCase);
+            return 0;
+        }
+        const QString replacement = searcher.ReplacementFor(selection);
+        const int start = OffsetOf(selection.Start);
+        e->ReplaceRange(start, OffsetOf(selection.End) - start, replacement);
+        // Upward, the search goes on from before the replacement so it never finds it.
+        e->SetCaretPosition(goForward ? start + int(replacement.size()) : start);
+        DoFind(text, goForward, true, wrap, true, regEx, false, wholeWord, matchCase);
+        return 1;
+    }
+
+    const TOverrideCursor cursor;
+    FHost->SetStatusText(QStringLiteral(" Replacing in current document..."));
+    const int savedCaret = e->AddTracker(e->CaretPosition());
+    // A selected hit at the start of the run is replaced too.
+    const TSearchRange selection = Selection();
+    const TSearchPos from = goForward ? selection.Start : selection.End;
+    const THighlighterPause pause(FFrame->Highlighter(), e->ParagraphCount() >= BulkParagraphs);
+    TLongOperation operation(FHost->MainWindow());
+    FHost->ShowProgress(true, QStringLiteral("Replacing..."), 100);
+    THitCollector collector(operation, *FHost);
+    // One copy of the whole text lets the searcher scan it in one pass instead of paragraph by
+    // paragraph through the control; its paragraphs and columns are the control's.
+    const QString wholeText = QString::fromUtf8(e->Utf8Text());
+    const TTextBufferSource buffer(wholeText);
+    TDocSearcher bulk(buffer, text, Options(goForward, wrap, regEx, fromEdge, wholeWord, matchCase));
+    bulk.SetReplaceText(replaceText, LineBreakText());
+    const TReplaceResult found = bulk.ReplaceAll(from, collector);
+    int count = 0;
+    if (found.Error.IsError()) {
+        FHost->ShowProgress(false);
+        e->RemoveTracker(savedCaret);
+        FHost->SetStatusText(TDocSearcher::NotFoundMessage(text, regEx));
+        FHost->ShowRegExprError(found.Error);
+        return 0;
+    }
+    // Escape while searching keeps the hits found so far; Escape while replacing stops there.
+    count = ApplyHits(collector.Hits, found.Cancelled ? nullptr : &operation, nullptr);
+    FHost->ShowProgress(false);
+    if (count > 0) {
+        e->SetCaretPosition(wrap || fromEdge ? e->TrackerPosition(savedCaret) : 0);
+        FHost->SearchDone(text);
+        FFrame->AddNavigationLocation();
+        FHost->SetStatusText(TDocSearcher::ReplacementsDoneMessage(count), false, true);
+    } else {
+        FHost->SetStatusText(TDocSearcher::NotFoundMessage(text, regEx));
+    }
+    e->RemoveTracker(savedCaret);
+    return count;
+}
+
+int TFrameSearch::DoReplaceSel(const QString& text, const QString& replaceText, int rangeEnd, int rangeStart,
+                               bool regEx, bool wholeWord, bool matchCase)
+{
+    TEditorControl* e = Editor();
+    if (!e || text.isEmpty())
+        return 0;
+    if (rangeEnd < rangeStart)
+        std::swap(rangeEnd, rangeStart);
+    TSearchOptions options = Options(true, false, regEx, false, wholeWord, matchCase);
+    options.SelectionOnly = true;
+    TDocSearcher searcher(*e, text, options);
+    if (searcher.Error().IsError()) {
+        FHost->SetStatusText(TDocSearcher::NotFoundInSelectionMessage(text, regEx));
+        FHost->ShowRegExprError(searcher.Error());
+        return 0;
+    }
+    searcher.SetReplaceText(replaceText, LineBreakText());
+    searcher.Scope = {PosOf(rangeStart), PosOf(rangeEnd)};
+
+    const TOverrideCursor cursor;
+    const THighlighterPause pause(FFrame->Highlighter(), e->ParagraphCount() >= BulkParagraphs);
+    TLongOperation operation(FHost->MainWindow());
+    FHost->ShowProgress(true, QStringLiteral("Replacing..."), 100);
+    THitCollector collector(operation, *FHost);
+    const TReplaceResult found = searcher.ReplaceAll(searcher.Scope.Start, collector);
+    int count = 0;
+    int delta = 0;
+    if (!found.Error.IsError())
+        count = ApplyHits(collector.Hits, found.Cancelled ? nullptr : &operation, &delta);
+    FHost->ShowProgress(false);
+    e->SetSelection(rangeStart, rangeEnd - rangeStart + delta);
+    if (count > 0) {
+        e->ScrollCaretIntoView();
+        FHost->SetStatusText(TDocSearcher::ReplacementsDoneMessage(count), false, true);
+    } else {
+        FHost->SetStatusText(TDocSearcher::NotFoundInSelectionMessage(text, regEx));
+    }
+    if (found.Error.IsError())
+        FHost->ShowRegExprError(found.Error);
+    return count;
+}
+
+bool TFrameSearch::QuickFind(QString& lastText, bool wrapQuickSearch, bool forward)
+{
+    TEditorControl* e = Editor();
+    if (!e)
+        return false;
+    QString text = lastText;
+    if (e->HasSelection() && e->ParagraphFromPosition(e->SelStart()) ==
+                                 e->ParagraphFromPosition(e->SelStart() + e->SelLength()))
+        text = e->SelectedText();
+    if (text.isEmpty()) {
+        FHost->SetStatusText(forward ? QStringLiteral(" No selection to find")
+                                     : QStringLiteral(" No current selection to find"));
+        return false;
+    }
+    lastText = text;
+    TSearchOptions options = Options(forward, false, false, false, false, false);
+    TFindResult result = TDocSearcher(*e, text, options).FindNext(Selection());
+    bool wrapped = false;
+    if (!result.Found && wrapQuickSearch) {
+        options.FromEdge = true;
+        result = TDocSearcher(*e, text, options).FindNext(Selection());
+        wrapped = result.Found;
+    }
+    if (result.Found) {
+        Select(result.Range, !forward);
+        e->ScrollCaretIntoView();
+        // Quick find names the edge it came from, not the one it passed.
+        FHost->SetStatusText(wrapped ? TDocSearcher::PassedMessage(!forward) : QString(), false, wrapped);
+    } else {
+        FHost->SetStatusText(TDocSearcher::NotFoundMessage(text, false));
+    }
+    FFrame->AddNavigationLocation();
+    return result.Found;
+}
+
+bool TFrameSearch::DoQuickFindForward(QString& lastText, bool wrapQuickSearch)
+{
+    return QuickFind(lastText, wrapQuickSearch, true);
+}
+
+bool TFrameSearch::DoQuickFindBackward(QString& lastText, bool wrapQuickSearch)
+{
+    return QuickFind(lastText, wrapQuickSearch, false);
+}
+
+void TFrameSearch::DoToogleIncrementalSearch()
+{
+    if (bAreWeInIncrementalSearch) {
+        EndIncrementalSearch();
+        return;
+    }
+    TEditorControl* e = Editor();
+    if (!e)
+        return;
+    bAreWeInIncrementalSearch = true;
+    FIncEditor = e;
+    e->SetCaretPosition(e->SelStart());
+    IncSearchList = {QString::number(e->CaretPosition())};
+    IncrementalSearchFirstLine = e->CaretPosition();
+    FIncText.clear();
+    FIncNotFound = false;
+    FHost->SetLastQuickFindText(QString());
+    FHost->SetStatusText(SearchingFor, false, true);
+    e->viewport()->setCursor(Qt::CrossCursor);
+    e->viewport()->installEventFilter(this);
+    connect(e, &TEditorControl::KeyPressed, this, &TFrameSearch::IncSearchKey, Qt::DirectConnection);
+}
+
+void TFrameSearch::EndIncrementalSearch()
+{
+    if (!bAreWeInIncrementalSearch)
+        return;
+    bAreWeInIncrementalSearch = false;
+    IncSearchList.clear();
+    if (FIncEditor) {
+        disconnect(FIncEditor, &TEditorControl::KeyPressed, this, &TFrameSearch::IncSearchKey);
+        FIncEditor->viewport()->removeEventFilter(this);
+        FIncEditor->viewport()->unsetCursor();
+    }
+    FHost->SetStatusText(QString());
+    const QString selected = FIncEditor ? FIncEditor->SelectedText() : QString();
+    FIncEditor = nullptr;
+    FHost->SearchDone(selected);
+    Q_EMIT IncrementalSearchEnded();
+}
+
+bool TFrameSearch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (bAreWeInIncrementalSearch && FIncEditor && watched == FIncEditor->viewport() &&
+        event->type() == QEvent::MouseButtonPress)
+        EndIncrementalSearch();
+    return QObject::eventFilter(watched, event);
+}
+
+void TFrameSearch::IncSearchKey(QKeyEvent* event, bool& handled)
+{
+    if (!bAreWeInIncrementalSearch)
+        return;
+    const int key = event->key();
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // The key ends the search and then does its usual work.
+        EndIncrementalSearch();
+        return;
+    case Qt::Key_Escape:
+        EndIncrementalSearch();
+        handled = true;
+        return;
+    case Qt::Key_Backspace:
+        IncSearchBackspace();
+        handled = true;
+        break;
+    default:
+        if (key >= Qt::Key_F1 && key <= Qt::Key_F10) {
+            EndIncrementalSearch();
+            return;
+        }
+        if (event->text().isEmpty())
+            return; // a modifier on its own
+        handled = true;
+        if (!IsIncSearchCharacter(event->text().at(0))) {
+            EndIncrementalSearch();
+            return;
+        }
+        IncSearchCharacter(event->text().at(0));
+        break;
+    }
+    FHost->SetLastFindText(FIncText);
+    FHost->SetLastQuickFindText(FIncText);
+    if (FIncText.size() > 3)
+        DoHighlightTempWord(FIncText);
+}
+
+void TFrameSearch::IncSearchCharacter(QChar c)
+{
+    TEditorControl* e = FIncEditor;
+    if (!e)
+        return;
+    if (FHost->EditorOptions().AutoCorrectIncSearch && FIncNotFound && !FIncText.isEmpty()) {
+        FIncText.chop(1);
+        FIncNotFound = false;
+    }
+    const QString candidate = FIncText + c;
+    const TSearchPos from = PosOf(e->SelStart());
+    TDocSearcher searcher(*e, candidate, Options(true, false, false, false, false, false));
+    const TFindResult result = searcher.FindNext({from, from});
+    if (result.Found) {
+        FIncText = candidate;
+        FIncNotFound = false;
+        Select(result.Range, false);
+        IncSearchList << QString::number(OffsetOf(result.Range.Start));
+        e->ScrollCaretIntoView();
+        FHost->SetStatusText(SearchingFor + FIncText, false, true);
+    } else {
+        if (!FIncNotFound)
+            FIncText = candidate;
+        FIncNotFound = true;
+        FHost->SetStatusText(SearchingFor + FIncText + QStringLiteral(" not found"), false, true);
+    }
+}
+
+void TFrameSearch::IncSearchBackspace()
+{
+    TEditorControl* e = FIncEditor;
+    if (!e || FIncText.isEmpty())
+        return;
+    FIncText.chop(1);
+    if (!FIncNotFound && !IncSearchList.isEmpty()) {
+        int position = 0;
+        if (IncSearchList.size() == 1) {
+            position = IncSearchList.first().toInt();
+            IncSearchList.clear();
+        } else {
+            IncSearchList.removeLast();
+            position = IncSearchList.last().toInt();
+        }
+        e->SetSelection(position, int(FIncText.size()));
+        e->ScrollCaretIntoView();
+    }
+    FIncNotFound = false;
+    FHost->SetStatusText(SearchingFor + FIncText, false, true);
+}
+
+void TFrameSearch::DoHighlightWord(const QString& word, bool wholeWord, bool regEx, bool matchCase)
+{
+    if (!FFrame || word.isEmpty())
+        return;
+    const TColorValue configured = FHost->EditorOptions().LineSearchColor;
+    const TColor colour = configured == clAutomatic ? AutomaticSearchColor : TColor(configured);
+    FFrame->Highlighter()->Chain().SetSearchHighlight(word, wholeWord, matchCase, regEx, colour);
+    HasSearchHighlight = true;
+    FHighlightWord = word;
+    FHighlightOptions = Options(true, false, regEx, false, wholeWord, matchCase);
+}
+
+void TFrameSearch::DoHighlightTempWord(const QString& word)
+{
+    TEditorControl* e = Editor();
+    if (!e || word.trimmed().isEmpty())
+        return;
+    e->ClearTextMarks(tmHighlight);
+    TDocSearcher searcher(*e, word, Options(true, false, false, false, false, false));
+    struct TMarker : ISearchReceiver {
+        TFrameSearch* Self;
+        TEditorControl* Editor;
+        int Count = 0;
+        bool Hit(const TSearchHit& hit) override
+        {
+            const int start = Self->OffsetOf(hit.Range.Start);
+            Editor->AddTextMark(tmHighlight, start, Self->OffsetOf(hit.Range.End) - start);
+            return ++Count < MaxTempHighlights;
+        }
+    } marker;
+    marker.Self = this;
+    marker.Editor = e;
+    searcher.FindAll(searcher.WholeDocument(), marker);
+}
+
+void TFrameSearch::DoClearSearchHighlight()
+{
+    if (!FFrame)
+        return;
+    THighlighterChain& chain = FFrame->Highlighter()->Chain();
+    chain.ClearSearchHighlight();
+    chain.SearchWord.SetActive(false);
+    Editor()->ClearTextMarks(tmHighlight);
+    HasSearchHighlight = false;
+    FHighlightWord.clear();
+}
+
+bool TFrameSearch::JumpToSearchHighlight(bool forward)
+{
+    TEditorControl* e = Editor();
+    if (!e || FHighlightWord.isEmpty())
+        return false;
+    TSearchOptions options = FHighlightOptions;
+    options.Forward = forward;
+    options.Wrap = false;
+    const int line = e->CaretParagraph();
+    // Forward starts below the caret's line, backward above it.
+    const TSearchPos from = forward ? (line + 1 < e->ParagraphCount() ? TSearchPos{line + 1, 0}
+                                                                        : TSearchPos{line, e->ParagraphLength(line)})
+                                    : TSearchPos{line, 0};
+    TDocSearcher searcher(*e, FHighlightWord, options);
+    TFindResult result = searcher.FindNext({from, from});
+    bool wrapped = false;
+    if (!result.Found && !result.Error.IsError()) {
+        options.FromEdge = true;
+        result = TDocSearcher(*e, FHighlightWord, options).FindNext({from, from});
+        wrapped = result.Found;
+    }
+    if (!result.Found)
+        return false;
+    e->SetCaretPosition(OffsetOf(result.Range.Start));
+    e->ScrollCaretIntoView();
+    if (wrapped)
+        FHost->SetStatusText(TDocSearcher::PassedMessage(forward), false, true);
+    return true;
+}
+
+void TFrameSearch::DoJumpToNextSearchHighligh()
+{
+    JumpToSearchHighlight(true);
+}
+
+void TFrameSearch::DoJumpToPreviousSearchHighligh()
+{
+    JumpToSearchHighlight(false);
+}
+
+int TFrameSearch::DoBookmarkWord(const QString& text, bool goForward, bool regEx, bool wholeDocument,
+                                 bool wholeWord, bool matchCase)
+{
+    TEditorControl* e = Editor();
+    if (!e || text.isEmpty())
+        return 0;
+    int first = 0;
+    int last = e->ParagraphCount() - 1;
+    if (!wholeDocument) {
+        if (goForward)
+            first = e->CaretParagraph();
+        else
+            last = e->CaretParagraph();
+    }
+    // A fresh engine at its default settings: the Find window's options do not apply to it.
+    TRegExpr expression;
+    if (regEx && !expression.Compile(text)) {
+        FHost->SetStatusText(QStringLiteral(" No lines bookmarked"));
+        FHost->ShowRegExprError(expression.Error());
+        return 0;
+    }
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    TRegExprMatch match;
+    int lines = 0;
+    for (int p = first; p <= last; ++p) {
+        const QStringView line = e->ParagraphText(p);
+        bool hit = false;
+        if (regEx) {
+            const TRegExprStatus status = expression.Exec(line, 0, mfNotEmpty, match);
+            if (status == rsError) {
+                FHost->ShowRegExprError(expression.Error());
+                break;
+            }
+            hit = status == rsMatch;
+        } else {
+            for (qsizetype at = line.indexOf(text, 0, cs); at >= 0 && !hit; at = line.indexOf(text, at + 1, cs)) {
+                const qsizetype end = at + text.size();
+                hit = !wholeWord || ((at == 0 || !IsAsciiWordChar(line[at - 1])) &&
+                                     (end >= line.size() || !IsAsciiWordChar(line[end])));
+            }
+        }
+        if (hit) {
+            ++lines;
+            if (!e->HasLineMark(p, lmBookmark))
+                e->SetLineMark(p, lmBookmark, true);
+        }
+    }
+    if (lines == 0)
+        FHost->SetStatusText(QStringLiteral(" No lines bookmarked"));
+    else if (lines == 1)
+        FHost->SetStatusText(QStringLiteral(" 1 line bookmarked"));
+    else
+        FHost->SetStatusText(QStringLiteral(" %1 lines bookmarked").arg(lines));
+    return lines;
+}
