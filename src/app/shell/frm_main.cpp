@@ -95,6 +95,7 @@ void TFrmMain::FormCreate()
     FStatus = new TMainStatus(this);
     RegisterDocumentCommands();
     RegisterSyntaxCommands();
+    RegisterCompareCommands();
     connect(FStatus, &TMainStatus::StatusItemsChanged, this, [this](const QString& items) {
         FAppOptions.StatusItems = items;
     });
@@ -523,7 +524,6 @@ void TFrmMain::ResetWindowLayout(bool ask)
 
 // Call points of subsystems that are not part of this window yet: each does nothing here.
 bool TFrmMain::ProjectCloseQuery() { return true; }
-bool TFrmMain::CloseCompareWindowIfActive() { return false; }
 void TFrmMain::SaveAutomaticWorkspace() {}
 void TFrmMain::SaveClipboardHistory() {}
 void TFrmMain::LoadClipboardHistory() {}
@@ -531,5 +531,4 @@ void TFrmMain::WmCheckChangedFiles() {}
 void TFrmMain::WMCheckVersion() {}
 void TFrmMain::RecoverySave() {}
 void TFrmMain::CmdPasteNewExecute() {}
-void TFrmMain::CmdCompareFilesExecute() {}
-void TFrmMain::OpenCompareWindow(const QString&, const QString&) {}
+// CloseCompareWindowIfActive, CmdCompareFilesExecute and OpenCompareWindow: frm_main_compare.cpp.

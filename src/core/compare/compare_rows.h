@@ -167,7 +167,7 @@ struct TCompareColors
     qint32 AddBack = 0xCEDEFB;
     qint32 ModBack = 0xDAEBD9;
     qint32 DelBack = 0xFFCCCC;
-    qint32 LineNumber = 0x808000;
+    qint32 LineNumber = 0x008080;
 };
 QString ComparePaneHtml(const TCompareLayout& layout, TCompareSide side, const QStringList& lines,
                         const TCompareColors& colors);
