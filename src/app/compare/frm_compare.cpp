@@ -138,6 +138,7 @@ protected:
         const int first = pane->FirstVisibleLine();
         // The gutter stands level with the pane; rows start at the viewport's top.
         const int top = pane->viewport()->y() + pane->PointFromPosition(pane->ParagraphStart(first)).y();
+        p.setClipRect(QRect(0, pane->viewport()->y(), width(), pane->viewport()->height()));
         p.setPen(QColor(0x00, 0x80, 0x80));
         const int rows = FWindow->Layout().RowCount();
         for (int i = 0; first + i < rows; ++i) {
@@ -379,12 +380,15 @@ void TFrmCompare::CreateToolbar()
     addToolBar(Qt::TopToolBarArea, bar);
     const std::pair<const char*, const char*> navigation[] = {
         {"CmdCmpFirstDif", "First"}, {"CmdCmpPrevDif", "Previous"}, {"CmdCmpNextDif", "Next"}, {"CmdCmpLastDif", "Last"}};
+    // The toolbar's buttons carry short captions and run the window's commands.
     const auto button = [bar](QAction* action, const QString& text) {
-        auto* b = new QToolButton(bar);
-        b->setDefaultAction(action);
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        bar->addWidget(b);
+        auto* proxy = new QAction(action->icon(), text, bar);
+        proxy->setToolTip(action->toolTip());
+        proxy->setEnabled(action->isEnabled());
+        connect(proxy, &QAction::triggered, action, &QAction::trigger);
+        connect(action, &QAction::enabledChanged, proxy, &QAction::setEnabled);
+        connect(action, &QAction::changed, proxy, [proxy, action] { proxy->setToolTip(action->toolTip()); });
+        bar->addAction(proxy);
     };
     for (const auto& [name, text] : navigation)
         button(Action(QLatin1String(name)), QLatin1String(text));
@@ -791,6 +795,8 @@ bool TFrmCompare::eventFilter(QObject* watched, QEvent* event)
 {
     for (TCompareSide side : {csSide1, csSide2}) {
         TEditorControl* pane = FPanes[side];
+        if (!pane)
+            continue;
         if (watched == pane && event->type() == QEvent::FocusIn && FActive != side)
             SetActiveSide(side);
         if (watched == pane->viewport()) {
