@@ -9,19 +9,22 @@
 QStringList SplitCompareLines(const QString& text)
 {
     QStringList lines;
+    lines.reserve(text.count(QLatin1Char('\n')) + 1);
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+        // Almost every character is above CR: one comparison rules it out.
+        const char16_t c = data[i];
+        if (c > u'\r' || (c != u'\n' && c != u'\r'))
             continue;
-        lines.append(text.mid(start, i - start));
-        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+        lines.append(QString(text.constData() + start, i - start));
+        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        lines.append(text.mid(start));
+        lines.append(QString(text.constData() + start, n - start));
     return lines;
 }
 
