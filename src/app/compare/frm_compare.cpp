@@ -606,14 +606,27 @@ bool TFrmCompare::Execute(const TCompareSource& source1, const TCompareSource& s
         bShowingProgress = false;
     };
 
+    // Hashing a large side takes a while too: let the window paint and Escape through.
     TLineHasher hasher(TLineHashOptions{options.IgnoreBlanks, options.IgnoreCase});
-    const TDiffLines keys1 = hasher.Hash(lines1);
-    const TDiffLines keys2 = hasher.Hash(lines2);
+    TDiffLines keys[2];
+    bool going = true;
+    for (int i = 0; i < 2 && going; ++i) {
+        const QStringList& lines = *lineLists[i];
+        keys[i].Hashes.reserve(lines.size());
+        keys[i].Keys.reserve(lines.size());
+        for (qsizetype n = 0; n < lines.size() && going; ++n) {
+            hasher.Append(keys[i], QStringView(lines.at(n)));
+            if ((n & 4095) == 4095)
+                going = operation.KeepGoing();
+        }
+    }
+    const TDiffLines& keys1 = keys[0];
+    const TDiffLines& keys2 = keys[1];
     Diff->SetIdleHandler([this, &operation] {
         if (!operation.KeepGoing())
             Diff->Cancel();
     });
-    const bool compared = operation.KeepGoing() && Diff->Execute(keys1, keys2);
+    const bool compared = going && operation.KeepGoing() && Diff->Execute(keys1, keys2);
     Diff->SetIdleHandler(nullptr);
     if (!compared) {
         stopProgress();
