@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QMenu>
 
 namespace {
 
@@ -384,6 +385,30 @@ private Q_SLOTS:
         w = CompareFiles(FFiles.filePath(QStringLiteral("v1.txt")), FFiles.filePath(QStringLiteral("v2.txt")));
         QVERIFY(w && w->Horizontal());
         w->ToggleView();
+    }
+
+    void compareWithListsTheOtherDocuments()
+    {
+        QMenu* menu = FMain->Commands()->Menu(u"CmdCompareCurrentFileWithList");
+        QVERIFY(menu);
+        FMain->LoadFile(Write(QStringLiteral("only.txt"), "a\nb\n"), false);
+        Q_EMIT menu->aboutToShow();
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("(No internal documents to compare)"));
+        QVERIFY(!menu->actions().first()->isEnabled());
+        FMain->LoadFile(Write(QStringLiteral("second.txt"), "a\nc\n"), false);
+        Q_EMIT menu->aboutToShow();
+        QCOMPARE(menu->actions().size(), 1);
+        QVERIFY(menu->actions().first()->text().contains(QStringLiteral("only.txt\t")));
+        menu->actions().first()->trigger();
+        TFrmCompare* w = TFrmCompare::Instance();
+        QVERIFY(w);
+        QCOMPARE(w->Source(csSide1).Kind, TCompareSource::skDocument);
+        QCOMPARE(w->Lines(csSide1), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(w->Lines(csSide2), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+        CloseCompare();
+        while (FMain->CurrentFrame())
+            QVERIFY(FMain->CloseFrame(FMain->CurrentFrame(), false));
     }
 
     void shortcutsFollowTheMainWindowsCommands()
