@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 
@@ -409,6 +410,27 @@ private Q_SLOTS:
         CloseCompare();
         while (FMain->CurrentFrame())
             QVERIFY(FMain->CloseFrame(FMain->CurrentFrame(), false));
+    }
+
+    void keysOfThePanesReachTheWindowsCommands()
+    {
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("key1.txt"), "one\ntwo\nthree\nfour\nfive\n"),
+                                      Write(QStringLiteral("key2.txt"), "one\nfour\nfive\nsix\n"));
+        QVERIFY(w);
+        QApplication::setActiveWindow(w);
+        QCoreApplication::processEvents();
+        TEditorControl* pane = w->Pane(csSide2);
+        pane->setFocus();
+        QCOMPARE(w->ActiveSide(), csSide2);
+        pane->SetCaretPosition(0);
+        QTest::keyClick(pane, Qt::Key_F2);
+        QCOMPARE(w->CaretRow(), 1);
+        QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("one\nfour\nfive\nsix"));
+        // The panes are read-only.
+        QTest::keyClick(pane, Qt::Key_X);
+        QCOMPARE(pane->Paragraph(0), QStringLiteral("one"));
     }
 
     void shortcutsFollowTheMainWindowsCommands()
