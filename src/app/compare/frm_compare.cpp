@@ -10,6 +10,8 @@
 #include "app/ui/task_dialog.h"
 #include "core/compare/compare_source.h"
 #include "core/compare/line_hasher.h"
+#include "core/shell/form_position.h"
+#include "core/shell/mem_ini_file.h"
 #include "core/shell/text_file.h"
 
 #include <QApplication>
@@ -300,6 +302,12 @@ TFrmCompare::TFrmCompare(TFrmMain* main) : QMainWindow(nullptr), FMain(main), Di
     SyncShortcuts();
     UpdateCommandStates();
     resize(1000, 680);
+    TFormPosition position;
+    if (ReadFormPosition(TMemIniFile(FMain->SettingsFileName()), QStringLiteral("FrmCompare"), &position)) {
+        setGeometry(position.Left, position.Top, position.Width, position.Height);
+        if (position.WindowState == TFormPosition::wsMaximized)
+            setWindowState(Qt::WindowMaximized);
+    }
 }
 
 TFrmCompare::~TFrmCompare()
@@ -1290,6 +1298,12 @@ void TFrmCompare::CloseCommand()
 
 void TFrmCompare::closeEvent(QCloseEvent* event)
 {
+    TMemIniFile ini(FMain->SettingsFileName());
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    WriteFormPosition(ini, QStringLiteral("FrmCompare"),
+                      {normal.left(), normal.top(), normal.width(), normal.height(),
+                       isMaximized() ? TFormPosition::wsMaximized : TFormPosition::wsNormal});
+    ini.UpdateFile();
     Q_EMIT Closing(FHorizontal);
     QMainWindow::closeEvent(event);
 }
