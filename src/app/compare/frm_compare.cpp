@@ -35,6 +35,7 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -125,6 +126,9 @@ public:
 
     void Refresh()
     {
+        QFont f = font();
+        f.setPointSize(std::max(4, FWindow->Pane(FSide)->FontSize()));
+        setFont(f);
         const int digits = int(QString::number(std::max(1, FWindow->Layout().LineCount(FSide))).size());
         setFixedWidth(fontMetrics().horizontalAdvance(QString(std::max(3, digits) + 1, QLatin1Char('9'))) + 8);
         update();
@@ -835,6 +839,20 @@ bool TFrmCompare::eventFilter(QObject* watched, QEvent* event)
             if (event->type() == QEvent::MouseButtonDblClick) {
                 QMetaObject::invokeMethod(this, [this, pane] { HighlightInBothPanes(pane->SelectedText()); },
                                           Qt::QueuedConnection);
+            }
+            if (event->type() == QEvent::Wheel
+                && (static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier)) {
+                // Zooming one pane zooms both, so that their rows stay level.
+                const int step = static_cast<QWheelEvent*>(event)->angleDelta().y() > 0 ? 1 : -1;
+                const int size = std::clamp(pane->FontSize() + step, 4, 72);
+                const int top = FPanes[Other(side)]->FirstVisibleLine();
+                for (TCompareSide each : {csSide1, csSide2}) {
+                    FPanes[each]->SetFontSize(size);
+                    FGutters[each]->Refresh();
+                }
+                FPanes[Other(side)]->SetFirstVisibleLine(top);
+                PaneScrolled(Other(side));
+                return true;
             }
             if (event->type() == QEvent::Wheel || event->type() == QEvent::Resize)
                 QMetaObject::invokeMethod(this, [this, side] { PaneScrolled(side); }, Qt::QueuedConnection);
