@@ -649,6 +649,21 @@ int TEditorControl::CharWidth() const
     return int(SendScintilla(SCI_TEXTWIDTH, static_cast<uintptr_t>(STYLE_DEFAULT), "0"));
 }
 
+void TEditorControl::SetReadOnly(bool on)
+{
+    SendScintilla(SCI_SETREADONLY, long(on));
+}
+
+bool TEditorControl::ReadOnly() const
+{
+    return SendScintilla(SCI_GETREADONLY) != 0;
+}
+
+int TEditorControl::LineHeight() const
+{
+    return int(SendScintilla(SCI_TEXTHEIGHT, 0UL));
+}
+
 int TEditorControl::PositionFromPoint(const QPoint& point) const
 {
     return ToUtf16(SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(qMax(0, point.x())),
@@ -1188,6 +1203,18 @@ QList<QPair<int, int>> TEditorControl::TextMarks(TTextMark mark) const
     return ranges;
 }
 
+void TEditorControl::SetLineMarkBackground(TLineMark mark, const QColor& color)
+{
+    const int index = int(mark) - int(lmBackground1);
+    if (index < 0 || index >= int(FLineBackgrounds.size()))
+        return;
+    FLineBackgrounds[size_t(index)] = color;
+    const unsigned long number = static_cast<unsigned long>(mark);
+    SendScintilla(SCI_MARKERDEFINE, number, long(color.isValid() ? SC_MARK_BACKGROUND : SC_MARK_EMPTY));
+    if (color.isValid())
+        SendScintilla(SCI_MARKERSETBACK, number, color);
+}
+
 void TEditorControl::SetTextMarkColor(TTextMark mark, const QColor& color)
 {
     SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(IndicatorOf(mark)), color);
@@ -1382,6 +1409,12 @@ void TEditorControl::ApplyDisplay()
     SendScintilla(SCI_MARKERSETBACK, static_cast<unsigned long>(lmChanged), d.ChangedColor);
     SendScintilla(SCI_MARKERDEFINE, static_cast<unsigned long>(lmChangedSaved), long(SC_MARK_FULLRECT));
     SendScintilla(SCI_MARKERSETBACK, static_cast<unsigned long>(lmChangedSaved), d.ChangedSavedColor);
+    for (int i = 0; i < int(FLineBackgrounds.size()); ++i) {
+        const unsigned long number = static_cast<unsigned long>(lmBackground1 + i);
+        SendScintilla(SCI_MARKERDEFINE, number, long(FLineBackgrounds[size_t(i)].isValid() ? SC_MARK_BACKGROUND : SC_MARK_EMPTY));
+        if (FLineBackgrounds[size_t(i)].isValid())
+            SendScintilla(SCI_MARKERSETBACK, number, FLineBackgrounds[size_t(i)]);
+    }
     const std::pair<int, int> folders[] = {
         {SC_MARKNUM_FOLDEROPEN, SC_MARK_BOXMINUS},      {SC_MARKNUM_FOLDER, SC_MARK_BOXPLUS},
         {SC_MARKNUM_FOLDERSUB, SC_MARK_VLINE},          {SC_MARKNUM_FOLDERTAIL, SC_MARK_LCORNER},

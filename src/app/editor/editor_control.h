@@ -98,6 +98,11 @@ enum TLineMark {
     lmBookmark = 1,
     lmChanged = 2,       // changed since the last save
     lmChangedSaved = 3,  // changed before the last save
+    // Whole-line backgrounds (across the full width, empty lines included), in the colours
+    // SetLineMarkBackground gives them; not shown in the gutter.
+    lmBackground1 = 4,
+    lmBackground2 = 5,
+    lmBackground3 = 6,
 };
 
 // Marks on ranges of text (drawn over it).
@@ -194,6 +199,8 @@ public:
     void SetHorizontalOffset(int pixels);
     int TextAreaLeft() const;
     int CharWidth() const;
+    // The height of one display line in pixels.
+    int LineHeight() const;
     // The position nearest to a point of the viewport, and the viewport point of a position (the top
     // left of its character cell).
     int PositionFromPoint(const QPoint& point) const;
@@ -210,6 +217,9 @@ public:
     void EndUndoAction();
     void ClearUndo();
     bool Modified() const;
+    // A read-only control refuses every edit, the program's own included: lift it to load text.
+    void SetReadOnly(bool on);
+    bool ReadOnly() const;
     // false marks the save point; true marks the text modified until the next save point.
     void SetModified(bool modified);
     bool Overwrite() const;
@@ -257,6 +267,8 @@ public:
     int PreviousLineMark(int from, TLineMark mark) const;
     QList<int> LineMarks(TLineMark mark) const;
     void ClearLineMarks(TLineMark mark);
+    // The colour of one of the lmBackground marks.
+    void SetLineMarkBackground(TLineMark mark, const QColor& color);
     // With tracking on, each edited paragraph gets lmChanged; MarkChangesSaved turns them into
     // lmChangedSaved (call it after saving).
     void SetTrackChanges(bool on) { FTrackChanges = on; }
@@ -363,6 +375,7 @@ private:
     void ResetCaches();
 
     TEditorDisplay FDisplay;
+    std::array<QColor, 3> FLineBackgrounds; // of lmBackground1 ... lmBackground3
     std::shared_ptr<TSharedDocument> FShared;
     TPositionTrackers FTrackers;
     int FUpdateLock = 0;

@@ -96,6 +96,7 @@ void TFrmMain::FormCreate()
     RegisterDocumentCommands();
     RegisterSyntaxCommands();
     RegisterFindCommands();
+    RegisterCompareCommands();
     connect(FStatus, &TMainStatus::StatusItemsChanged, this, [this](const QString& items) {
         FAppOptions.StatusItems = items;
     });
@@ -542,7 +543,6 @@ void TFrmMain::ResetWindowLayout(bool ask)
 
 // Call points of subsystems that are not part of this window yet: each does nothing here.
 bool TFrmMain::ProjectCloseQuery() { return true; }
-bool TFrmMain::CloseCompareWindowIfActive() { return false; }
 void TFrmMain::SaveAutomaticWorkspace() {}
 void TFrmMain::SaveClipboardHistory() {}
 void TFrmMain::LoadClipboardHistory() {}
@@ -550,5 +550,4 @@ void TFrmMain::WmCheckChangedFiles() {}
 void TFrmMain::WMCheckVersion() {}
 void TFrmMain::RecoverySave() {}
 void TFrmMain::CmdPasteNewExecute() {}
-void TFrmMain::CmdCompareFilesExecute() {}
-void TFrmMain::OpenCompareWindow(const QString&, const QString&) {}
+// CloseCompareWindowIfActive, CmdCompareFilesExecute and OpenCompareWindow: frm_main_compare.cpp.

@@ -26,6 +26,9 @@ class TFrmEditor;
 struct TSyntaxCache;
 struct TControlState;
 struct TFileDialogSpec;
+struct TCompareSource;
+struct TCompareRunOptions;
+class TFrmCompare;
 
 // What the entry hands to the main window it creates.
 struct TStartupContext
@@ -263,6 +266,19 @@ private:
     void CmdMailRecipientExecute(bool attachment);
     void CmdImportTextFromHTMLFileExecute();
     void OpenCompareWindow(const QString& file1, const QString& file2);
+
+    // The compare commands (frm_main_compare.cpp).
+    friend class TFrmCompare;
+    void RegisterCompareCommands();
+    // Runs a comparison in the compare window, creating it when needed; the window is shown when
+    // there are differences and destroyed otherwise. Returns whether it is shown.
+    bool RunCompare(const TCompareSource& source1, const TCompareSource& source2, const TCompareRunOptions& options,
+                    bool selection = false, bool nextWhenMinimised = false);
+    void CmdCompareCurrentFileWithExecute();
+    void CmdCompareWithSavedExecute();
+    void CmdCompareWithClipboardExecute(bool selection);
+    void FillCompareWithMenu(QMenu* menu);
+    int FCompareFilterIndex = 0;
 
 public:
     void CmdExitExecute();

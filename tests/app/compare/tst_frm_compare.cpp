@@ -1,0 +1,452 @@
+#include "quill_app_test.h"
+#include "quill_main_window.h"
+#include "app/compare/frm_compare.h"
+#include "app/compare/frm_compare_opt.h"
+#include "app/editor/editor_control.h"
+#include "app/shell/frm_editor.h"
+#include "app/shell/main_commands.h"
+#include "app/ui/task_dialog.h"
+#include "core/shell/mem_ini_file.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// Each row as "k text:number | text:number", k one of = + - ~ and "_" for a placeholder's text
+// and number; the row's background mark must match its kind in both panes.
+QStringList DescribeRows(const TFrmCompare& w)
+{
+    static const char kinds[] = {'=', '+', '-', '~'};
+    QStringList out;
+    for (int r = 0; r < w.Layout().RowCount(); ++r) {
+        const TChangeKind kind = w.Layout().Kind(r);
+        QString row = QString(QLatin1Char(kinds[kind])) + QLatin1Char(' ');
+        for (TCompareSide side : {csSide1, csSide2}) {
+            const int number = w.GutterNumber(side, r);
+            const QString text = w.Pane(side)->Paragraph(r);
+            row += number > 0 ? text + QLatin1Char(':') + QString::number(number) : (text.isEmpty() ? QStringLiteral("_") : text + QStringLiteral(":?"));
+            if (side == csSide1)
+                row += QStringLiteral(" | ");
+            const TLineMark expected = kind == ckAdd ? lmBackground1 : kind == ckModify ? lmBackground2 : lmBackground3;
+            for (TLineMark mark : {lmBackground1, lmBackground2, lmBackground3})
+                if (w.Pane(side)->HasLineMark(r, mark) != (kind != ckNone && mark == expected))
+                    row += QStringLiteral(" [wrong colour]");
+        }
+        out << row;
+    }
+    return out;
+}
+
+} // namespace
+
+class TTestFrmCompare : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir FData;
+    QTemporaryDir FFiles;
+    std::unique_ptr<TFrmMain> FMain;
+    QList<TTaskDialogSpec> FAsked;
+    QList<TFileDialogResult> FFileAnswers;
+    int FDialogsRun = 0;
+    std::function<bool(TFrmCompareOpt&)> FDialogAnswer;
+
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = FFiles.filePath(name);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+        return path;
+    }
+    void CloseCompare()
+    {
+        if (TFrmCompare* w = TFrmCompare::Instance())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QVERIFY(!TFrmCompare::Instance());
+    }
+    TFrmCompare* CompareFiles(const QString& a, const QString& b)
+    {
+        FMain->RunCommandLine({QStringLiteral("/C"), a, b}, false);
+        QCoreApplication::processEvents();
+        return TFrmCompare::Instance();
+    }
+    QStringList AskedTexts() const
+    {
+        QStringList texts;
+        for (const TTaskDialogSpec& spec : FAsked)
+            texts << spec.MainText;
+        return texts;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TDialogService::SetResponder([this](const TTaskDialogSpec& spec) {
+            FAsked << spec;
+            TTaskDialogResult r;
+            r.Button = spec.Buttons.isEmpty() ? tbOK : spec.Buttons.first().Id;
+            r.Text = spec.InputText;
+            return r;
+        });
+        TDialogService::SetFileResponder([this](const TFileDialogSpec&) {
+            return FFileAnswers.isEmpty() ? TFileDialogResult{} : FFileAnswers.takeFirst();
+        });
+        TFrmCompareOpt::SetTestResponder([this](TFrmCompareOpt& dialog) {
+            ++FDialogsRun;
+            return FDialogAnswer ? FDialogAnswer(dialog) : false;
+        });
+        FMain = MakeTestMainWindow(FData.path());
+    }
+    void init()
+    {
+        FAsked.clear();
+        FDialogsRun = 0;
+        FDialogAnswer = nullptr;
+    }
+    void cleanup() { CloseCompare(); }
+    void cleanupTestCase()
+    {
+        TFrmCompareOpt::SetTestResponder(nullptr);
+        FMain.reset();
+    }
+
+    void rowLayout_data()
+    {
+        QTest::addColumn<QByteArray>("side1");
+        QTest::addColumn<QByteArray>("side2");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("a line deleted from side 1 faces an unnumbered placeholder and side 2 numbers continue")
+            << QByteArray("one\ntwo\nthree\nfour\n") << QByteArray("one\ntwo\nfour\n")
+            << QStringList{"= one:1 | one:1", "= two:2 | two:2", "- three:3 | _", "= four:4 | four:3"}
+            << "1 Difference \u00B7 1 delete - Quillory Compare";
+        QTest::newRow("an added line leaves a placeholder on side 1")
+            << QByteArray("a\r\nc\r\n") << QByteArray("a\nb\nc\n") << QStringList{"= a:1 | a:1", "+ _ | b:2", "= c:2 | c:3"}
+            << "1 Difference \u00B7 1 insert - Quillory Compare";
+        QTest::newRow("changes, inserts and deletes are counted in the caption")
+            << QByteArray("x\nsame\nold1\nold2\nend\n") << QByteArray("y\nsame\nnew1\nend\nextra\n")
+            << QStringList{"~ x:1 | y:1", "= same:2 | same:2", "~ old1:3 | new1:3", "- old2:4 | _", "= end:5 | end:4", "+ _ | extra:5"}
+            << "4 Differences \u00B7 1 insert \u00B7 2 changes \u00B7 1 delete - Quillory Compare";
+        QTest::newRow("case and blanks are ignored by default")
+            << QByteArray("Alpha beta\nmid\n") << QByteArray("alphabeta\nMID\nmore\n")
+            << QStringList{"= Alpha beta:1 | alphabeta:1", "= mid:2 | MID:2", "+ _ | more:3"}
+            << "1 Difference \u00B7 1 insert - Quillory Compare";
+    }
+    void rowLayout()
+    {
+        QFETCH(QByteArray, side1);
+        QFETCH(QByteArray, side2);
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("one.txt"), side1), Write(QStringLiteral("two.txt"), side2));
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QTEST(DescribeRows(*w), "rows");
+        QTEST(w->windowTitle(), "caption");
+        QCOMPARE(w->ButtonText(ckAdd), QStringLiteral("Added [%1]").arg(w->Layout().Stats().adds));
+        QCOMPARE(w->ButtonVisible(ckAdd), w->Layout().Stats().adds > 0);
+        QCOMPARE(w->ButtonVisible(ckDelete), w->Layout().Stats().deletes > 0);
+    }
+
+    void sameTextsOpenNoWindow()
+    {
+        const QString a = Write(QStringLiteral("same.txt"), "x\ny\n");
+        QVERIFY(!CompareFiles(a, a));
+        QCOMPARE(AskedTexts(), QStringList{QStringLiteral("No differences found")});
+    }
+
+    void commandLineWithAMissingFileOpensTheDialog()
+    {
+        CompareFiles(Write(QStringLiteral("here.txt"), "x\n"), FFiles.filePath(QStringLiteral("missing.txt")));
+        QCOMPARE(FDialogsRun, 1);
+        QVERIFY(!TFrmCompare::Instance());
+        FMain->RunCommandLine({QStringLiteral("/C")}, false);
+        QCOMPARE(FDialogsRun, 2);
+    }
+
+    void handedOverCommandLineOpensTheWindow()
+    {
+        const QString a = Write(QStringLiteral("with space \"quoted\".txt"), "1\n2\n");
+        const QString b = Write(QStringLiteral("other 'one'.txt"), "1\n3\n");
+        FMain->HandOver(QStringLiteral("/C|") + a + QLatin1Char('|') + b);
+        QCoreApplication::processEvents();
+        TFrmCompare* w = TFrmCompare::Instance();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("1 Difference \u00B7 1 change - Quillory Compare"));
+        QVERIFY(w->HeaderMarkup(csSide1).contains(QStringLiteral("with space &quot;quoted&quot;.txt")));
+    }
+
+    void aFileNamedLikeADocumentHandleIsReadAsAFile()
+    {
+        FMain->LoadFile(Write(QStringLiteral("doc.txt"), "document text\n"), false);
+        const QString handle = QString::number(FMain->CurrentFrame()->Handle());
+        const QString numbered = Write(handle, "file text\n");
+        const QString saved = QDir::currentPath();
+        QDir::setCurrent(FFiles.path());
+        TFrmCompare* w = CompareFiles(handle, Write(QStringLiteral("plain.txt"), "other\n"));
+        QDir::setCurrent(saved);
+        QVERIFY(w);
+        QCOMPARE(w->Source(csSide1).Kind, TCompareSource::skFile);
+        QCOMPARE(w->Lines(csSide1), QStringList{QStringLiteral("file text")});
+        Q_UNUSED(numbered);
+        CloseCompare();
+        QVERIFY(FMain->CloseFrame(FMain->CurrentFrame(), false));
+    }
+
+    void navigationWrapsAndSaysSo()
+    {
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("n1.txt"), "a\nb\nc\nd\ne\n"), Write(QStringLiteral("n2.txt"), "a\nB2\nc\nd\nE2\n"));
+        QVERIFY(w);
+        w->SetActiveSide(csSide2);
+        w->FirstDifference();
+        QCOMPARE(w->CaretRow(), 1);
+        QCOMPARE(w->Pane(csSide2)->SelectedText(), QStringLiteral("B2"));
+        w->NextDifference();
+        QCOMPARE(w->CaretRow(), 4);
+        QCOMPARE(w->StatusText(), QString());
+        w->NextDifference();
+        QCOMPARE(w->CaretRow(), 1);
+        QCOMPARE(w->StatusText(), QStringLiteral("Passed the start of the document"));
+        w->PreviousDifference();
+        QCOMPARE(w->CaretRow(), 4);
+        QCOMPARE(w->StatusText(), QStringLiteral("Passed the end of the document"));
+        w->LastDifference();
+        QCOMPARE(w->CaretRow(), 4);
+    }
+
+    void copyLeavesOutPlaceholderRows()
+    {
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("c1.txt"), "one\ntwo\nthree\nfour\n"), Write(QStringLiteral("c2.txt"), "one\nfour\n"));
+        QVERIFY(w);
+        w->SetActiveSide(csSide2);
+        w->SelectAll();
+        w->CopySelection();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("one\nfour"));
+    }
+
+    void goToLineSkipsPlaceholders()
+    {
+        QByteArray side1, side2;
+        for (int i = 1; i <= 15; ++i) {
+            side2 += "line " + QByteArray::number(i) + "\n";
+            side1 += "line " + QByteArray::number(i) + "\n";
+            if (i == 5)
+                side2 += "added\n";
+        }
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("g1.txt"), side1), Write(QStringLiteral("g2.txt"), side2));
+        QVERIFY(w);
+        w->SetActiveSide(csSide1);
+        w->GotoLineNumber(10);
+        QCOMPARE(w->CaretRow(), 10);
+        QCOMPARE(w->Pane(csSide1)->Paragraph(10), QStringLiteral("line 10"));
+    }
+
+    void scrollingOnePaneScrollsTheOther()
+    {
+        QByteArray side1, side2;
+        for (int i = 0; i < 400; ++i) {
+            side1 += "row " + QByteArray::number(i) + "\n";
+            side2 += (i % 50 == 0 ? "changed " : "row ") + QByteArray::number(i) + "\n";
+        }
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("s1.txt"), side1), Write(QStringLiteral("s2.txt"), side2));
+        QVERIFY(w);
+        w->Pane(csSide1)->SetFirstVisibleLine(120);
+        QTRY_COMPARE(w->Pane(csSide2)->FirstVisibleLine(), 120);
+        w->Pane(csSide2)->SetFirstVisibleLine(300);
+        QTRY_COMPARE(w->Pane(csSide1)->FirstVisibleLine(), 300);
+        // A search jump in one pane takes the other along.
+        w->SetActiveSide(csSide2);
+        w->Pane(csSide2)->SetCaretPosition(0);
+        QVERIFY(w->SearchPane({QStringLiteral("changed 350"), false, false, true}));
+        QTRY_COMPARE(w->Pane(csSide1)->FirstVisibleLine(), w->Pane(csSide2)->FirstVisibleLine());
+        QVERIFY(w->Pane(csSide1)->FirstVisibleLine() > 200);
+    }
+
+    void reportEscapesNamesAndHoldsBothPanes()
+    {
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("r<1>&.txt"), "<tag>\nsame\n"), Write(QStringLiteral("r2.txt"), "other\nsame\n"));
+        QVERIFY(w);
+        const QString out = FFiles.filePath(QStringLiteral("Compare.htm"));
+        FFileAnswers << TFileDialogResult{true, {out}, 0};
+        w->ExportReport();
+        const QString html = QString::fromUtf8(ReadAll(out));
+        QVERIFY(html.startsWith(QStringLiteral("<HTML>\n<HEAD>\n<TITLE>Quillory Compare Report</TITLE>")));
+        QVERIFY(html.contains(QStringLiteral("<b>r&lt;1&gt;&amp;.txt</b><BR>")));
+        QVERIFY(html.contains(QStringLiteral("&lt;tag&gt;")));
+        QVERIFY(!html.contains(QStringLiteral("<tag>")));
+        QVERIFY(html.contains(QStringLiteral("<TD STYLE=\"background-color: #DAEBD9\">1 change</TD>")));
+    }
+
+    void swapExchangesTheSides()
+    {
+        const QString a = Write(QStringLiteral("w1.txt"), "a\nonly in one\n");
+        const QString b = Write(QStringLiteral("w2.txt"), "a\n");
+        TFrmCompare* w = CompareFiles(a, b);
+        QVERIFY(w);
+        QCOMPARE(w->Layout().Stats().deletes, 1);
+        w->SwapFiles();
+        QCOMPARE(w->Source(csSide1).FileName, b);
+        QCOMPARE(w->Layout().Stats().adds, 1);
+        QCOMPARE(w->windowTitle(), QStringLiteral("1 Difference \u00B7 1 insert - Quillory Compare"));
+    }
+
+    void documentAndClipboardSources()
+    {
+        FMain->LoadFile(Write(QStringLiteral("doc2.txt"), "first\nsecond\nthird\n"), false);
+        QGuiApplication::clipboard()->setText(QStringLiteral("first\nthird\n"));
+        FMain->Commands()->Action(u"CmdCompareCurrFileWithClip")->trigger();
+        TFrmCompare* w = TFrmCompare::Instance();
+        QVERIFY(w);
+        QCOMPARE(w->Source(csSide1).Kind, TCompareSource::skClipboard);
+        QCOMPARE(w->Source(csSide2).Kind, TCompareSource::skDocument);
+        QCOMPARE(w->Layout().Stats().adds, 1);
+        QVERIFY(w->HeaderMarkup(csSide2).contains(QStringLiteral("Internal Document")));
+        // A closed document cannot be compared again.
+        QVERIFY(FMain->CloseFrame(FMain->CurrentFrame(), false));
+        w->Recompare();
+        QVERIFY(AskedTexts().contains(QStringLiteral("The internal document has been closed")));
+    }
+
+    void unsavedDocumentCannotBeComparedWithItsSavedVersion()
+    {
+        FMain->Commands()->Action(u"CmdNewTxtFile")->trigger();
+        FMain->Commands()->Action(u"CmdComparCurrentFileWithSaved")->trigger();
+        QCOMPARE(AskedTexts(), QStringList{QStringLiteral("Current document is not saved")});
+        QVERIFY(!TFrmCompare::Instance());
+        QVERIFY(FMain->CloseFrame(FMain->CurrentFrame(), false));
+    }
+
+    void compareFilesDialogChecksAndKeepsHistories()
+    {
+        const QString a = Write(QStringLiteral("h1.txt"), "1\n");
+        const QString b = Write(QStringLiteral("h2.txt"), "2\n");
+        // An empty box keeps the dialog open with a message.
+        FDialogAnswer = [](TFrmCompareOpt& d) {
+            d.CmbFile1()->setEditText(QString());
+            return true;
+        };
+        FMain->Commands()->Action(u"CmdCompareFiles")->trigger();
+        QCOMPARE(AskedTexts(),
+                 QStringList{QStringLiteral("please select a file from the list or click the \"...\" button to browse for a file")});
+        FAsked.clear();
+        FDialogAnswer = [&](TFrmCompareOpt& d) {
+            d.CmbFile1()->setEditText(a);
+            d.CmbFile2()->setEditText(FFiles.filePath(QStringLiteral("gone.txt")));
+            return true;
+        };
+        FMain->Commands()->Action(u"CmdCompareFiles")->trigger();
+        QCOMPARE(AskedTexts(), QStringList{FFiles.filePath(QStringLiteral("gone.txt")) + QStringLiteral(" was deleted or moved")});
+        FDialogAnswer = [&](TFrmCompareOpt& d) {
+            d.CmbFile1()->setEditText(a);
+            d.CmbFile2()->setEditText(b);
+            return true;
+        };
+        FMain->Commands()->Action(u"CmdCompareFiles")->trigger();
+        TFrmCompare* w = TFrmCompare::Instance();
+        QVERIFY(w);
+        QCOMPARE(w->Source(csSide1).FileName, a);
+        QCOMPARE(w->Source(csSide2).FileName, b);
+        const TMemIniFile ini(FMain->SettingsFileName());
+        QCOMPARE(ini.ReadString(QStringLiteral("CmpHistory1"), QStringLiteral("0"), QString()), QStringLiteral("~") + a);
+        QCOMPARE(ini.ReadString(QStringLiteral("CmpHistory2"), QStringLiteral("0"), QString()), QStringLiteral("~") + b);
+        // The next dialog offers the last choices first.
+        QString offered;
+        FDialogAnswer = [&](TFrmCompareOpt& d) {
+            offered = d.CmbFile1()->currentText();
+            return false;
+        };
+        FMain->Commands()->Action(u"CmdCompareFiles")->trigger();
+        QCOMPARE(offered, a);
+    }
+
+    void viewTogglesAndIsRemembered()
+    {
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("v1.txt"), "a\n"), Write(QStringLiteral("v2.txt"), "b\n"));
+        QVERIFY(w);
+        QVERIFY(!w->Horizontal());
+        w->Action(QStringLiteral("CmdCmpView"))->trigger();
+        QVERIFY(w->Horizontal());
+        QCOMPARE(w->Action(QStringLiteral("CmdCmpView"))->text(), QStringLiteral("&View Vertical"));
+        CloseCompare();
+        QVERIFY(FMain->AppOptions().HorizontalCompare);
+        const TMemIniFile ini(FMain->SettingsFileName());
+        QVERIFY(ini.ReadBool(QStringLiteral("Compare"), QStringLiteral("HorizontalCompare"), false));
+        w = CompareFiles(FFiles.filePath(QStringLiteral("v1.txt")), FFiles.filePath(QStringLiteral("v2.txt")));
+        QVERIFY(w && w->Horizontal());
+        w->ToggleView();
+    }
+
+    void compareWithListsTheOtherDocuments()
+    {
+        QMenu* menu = FMain->Commands()->Menu(u"CmdCompareCurrentFileWithList");
+        QVERIFY(menu);
+        FMain->LoadFile(Write(QStringLiteral("only.txt"), "a\nb\n"), false);
+        Q_EMIT menu->aboutToShow();
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("(No internal documents to compare)"));
+        QVERIFY(!menu->actions().first()->isEnabled());
+        FMain->LoadFile(Write(QStringLiteral("second.txt"), "a\nc\n"), false);
+        Q_EMIT menu->aboutToShow();
+        QCOMPARE(menu->actions().size(), 1);
+        QVERIFY(menu->actions().first()->text().contains(QStringLiteral("only.txt\t")));
+        menu->actions().first()->trigger();
+        TFrmCompare* w = TFrmCompare::Instance();
+        QVERIFY(w);
+        QCOMPARE(w->Source(csSide1).Kind, TCompareSource::skDocument);
+        QCOMPARE(w->Lines(csSide1), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(w->Lines(csSide2), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+        CloseCompare();
+        while (FMain->CurrentFrame())
+            QVERIFY(FMain->CloseFrame(FMain->CurrentFrame(), false));
+    }
+
+    void keysOfThePanesReachTheWindowsCommands()
+    {
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("key1.txt"), "one\ntwo\nthree\nfour\nfive\n"),
+                                      Write(QStringLiteral("key2.txt"), "one\nfour\nfive\nsix\n"));
+        QVERIFY(w);
+        QApplication::setActiveWindow(w);
+        QCoreApplication::processEvents();
+        TEditorControl* pane = w->Pane(csSide2);
+        pane->setFocus();
+        QCOMPARE(w->ActiveSide(), csSide2);
+        pane->SetCaretPosition(0);
+        QTest::keyClick(pane, Qt::Key_F2);
+        QCOMPARE(w->CaretRow(), 1);
+        QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("one\nfour\nfive\nsix"));
+        // The panes are read-only.
+        QTest::keyClick(pane, Qt::Key_X);
+        QCOMPARE(pane->Paragraph(0), QStringLiteral("one"));
+    }
+
+    void shortcutsFollowTheMainWindowsCommands()
+    {
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("k1.txt"), "a\n"), Write(QStringLiteral("k2.txt"), "b\n"));
+        QVERIFY(w);
+        QCOMPARE(w->Action(QStringLiteral("CmdCmpNextDif"))->shortcut(), QKeySequence(Qt::Key_F2));
+        QAction* main = FMain->Commands()->Action(u"CmdCmpNextDif");
+        const QList<QKeySequence> saved = main->shortcuts();
+        main->setShortcut(QKeySequence(QStringLiteral("Ctrl+J")));
+        w->SyncShortcuts();
+        QCOMPARE(w->Action(QStringLiteral("CmdCmpNextDif"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+J")));
+        QVERIFY(w->Action(QStringLiteral("CmdCmpNextDif"))->toolTip().startsWith(QStringLiteral("Next Difference (Ctrl+J)\r\n")));
+        main->setShortcuts(saved);
+    }
+};
+
+QUILL_APP_TEST_MAIN(TTestFrmCompare)
+#include "tst_frm_compare.moc"
