@@ -95,6 +95,7 @@ void TFrmMain::FormCreate()
     FStatus = new TMainStatus(this);
     RegisterDocumentCommands();
     RegisterSyntaxCommands();
+    RegisterExportCommands();
     connect(FStatus, &TMainStatus::StatusItemsChanged, this, [this](const QString& items) {
         FAppOptions.StatusItems = items;
     });
