@@ -3,6 +3,8 @@
 #include "app/editor/editor_control.h"
 #include "app/editor/frame_highlighter.h"
 
+#include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -47,13 +49,15 @@ TExportLook TEditorFormattedSource::Look() const
     if (!FEditor)
         return look;
     const TEditorDisplay& d = FEditor->Display();
-    look.FontName = d.FontName;
+    // The family the screen really uses: a configured font that is not installed is replaced by
+    // another, and a page that named the missing one would fall back to a proportional font.
+    look.FontName = QFontInfo(QFont(d.FontName, d.FontSize)).family();
     look.FontSize = d.FontSize;
     look.FontColor = DisplayColor(d.Foreground, QPalette::Text);
     look.Background = DisplayColor(d.Background, QPalette::Base);
     look.HighlightText = DisplayColor(d.SelForeground, QPalette::HighlightedText);
     look.HighlightBackground = DisplayColor(d.SelBackground, QPalette::Highlight);
-    look.AltFontName = d.FontName;
+    look.AltFontName = look.FontName;
     look.AltFontSize = d.FontSize;
     look.Alignment = paLeft;
     look.TabWidth = FEditor->TabWidth();
@@ -88,4 +92,9 @@ TColor TEditorFormattedSource::ResolveColor(TColor color) const
         return color;
     const QColor c = EngineColor(color);
     return c.isValid() ? ToEngine(c) : IFormattedSource::ResolveColor(color);
+}
+
+TColor TEditorFormattedSource::ParagraphBackground(int index) const
+{
+    return FEditor && FBackgrounds ? FBackgrounds(index) : clTransparent;
 }

@@ -2,6 +2,7 @@
 #include "quill_main_window.h"
 
 #include "app/editor/editor_control.h"
+#include "app/editor/editor_formatted_source.h"
 #include "app/shell/frm_editor.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/main_commands.h"
@@ -271,6 +272,41 @@ private Q_SLOTS:
         Editor()->SetSelection(Editor()->ParagraphStart(2), Editor()->ParagraphLength(2));
         Run(u"CmdCopyAsRTF");
         QVERIFY(Mime(cfRichTextFormat).contains("Greek: \\uc1\\u922 ?\\uc1\\u945 ?"));
+    }
+
+    // The compare window's use: paragraph backgrounds, difference mode and lines without numbers.
+    void WriterOverAnEditorControlInDifferenceMode()
+    {
+        auto* editor = new TEditorControl;
+        editor->SetText(QStringLiteral("same\nchanged\n\nsame"));
+        UseReferenceLook(editor);
+        TEditorFormattedSource source(editor, nullptr);
+        source.SetParagraphBackgrounds([](int i) { return i == 1 || i == 2 ? TColor(0xC0C0FF) : clTransparent; });
+        TPlusToHTML w;
+        w.PlusMemo = &source;
+        w.BaseFont = w.BodyTag = w.HeadTag = false;
+        w.DifMode = true;
+        w.LineNumbers = true;
+        w.LineBackground = true;
+        w.LinesToIgnore = {QStringLiteral("2")};
+        const QString n = QStringLiteral("<FONT STYLE=\"color: #808080\">%1</FONT>&nbsp;");
+        const QString div = QStringLiteral("<div style=\"background-color: #FFC0C0;\">");
+        QCOMPARE(w.Text().split(QStringLiteral("\r\n")),
+                 (QStringList{QStringLiteral("<DIV ALIGN=LEFT>"), n.arg(1) + QStringLiteral("same<BR>"),
+                              div + n.arg(2) + QStringLiteral("changed</div>") + div + QStringLiteral("&nbsp;</div>")
+                                  + n.arg(3) + QStringLiteral("same<BR>"),
+                              QString(), QStringLiteral("</DIV>")}));
+        // A system colour is resolved from the palette the editor uses.
+        const QColor highlight = QGuiApplication::palette().color(QPalette::Highlight);
+        QCOMPARE(source.ResolveColor(0x80000000u | 13),
+                 TColor(highlight.red() | (highlight.green() << 8) | (highlight.blue() << 16)));
+        // Once the control is gone the writers write nothing.
+        delete editor;
+        QVERIFY(!source.Available());
+        QCOMPARE(w.Text(), QString());
+        TPlusToRTF rtf;
+        rtf.PlusMemo = &source;
+        QCOMPARE(rtf.Text(), QString());
     }
 };
 
