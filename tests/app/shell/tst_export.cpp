@@ -264,6 +264,12 @@ private Q_SLOTS:
         QCOMPARE(Mime(cfMSDevLineSelect), QByteArray(1, '\1'));
         QVERIFY(Mime(cfRichTextFormat).contains("\\plain\\f0\\fs20\\b\\cf"));
         QVERIFY(Mime(cfRichTextFormat).contains(" Count(const char* text)\r\n\\par }"));
+        // A column block is copied as its text alone.
+        Editor()->SetColumnBlock({1, 0, 3, 3});
+        QVERIFY(Editor()->IsColumnBlock());
+        Run(u"CmdCopyAsRTF");
+        QCOMPARE(QGuiApplication::clipboard()->text(), Editor()->SelectedText());
+        QVERIFY(Mime(cfRichTextFormat).isEmpty());
     }
 
     void CopyAsRtfKeepsEveryCharacter()
