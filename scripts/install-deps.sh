@@ -9,6 +9,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-mono fonts-droid-fallback
   xvfb xauth xdotool imagemagick time
   vim
+  unrtf libxml2-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -11,10 +11,8 @@
 #include <QPalette>
 #include <QUrl>
 
-namespace {
-
 // The engine's colours are 0x00BBGGRR; 0x80000000 + n names the system colour n.
-QColor ToColor(TColor c)
+QColor EngineColor(TColor c)
 {
     if (c == clTransparent || c == clNone)
         return QColor();
@@ -41,6 +39,8 @@ QColor ToColor(TColor c)
     }
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
+
+namespace {
 
 TFrameHighlighter::TAddressOpener& Opener()
 {
@@ -174,6 +174,14 @@ void TFrameHighlighter::FormatAll()
         FormatSlice();
 }
 
+const TParagraphHighlight& TFrameHighlighter::Paragraph(int index)
+{
+    static const TParagraphHighlight none;
+    if (!FEnabled || index < 0 || index >= FStore->ParagraphCount())
+        return none;
+    return FStore->Paragraph(index);
+}
+
 void TFrameHighlighter::BeforeChange(int position, int removedLength)
 {
     // How many line breaks go must be counted while the text is still there.
@@ -209,8 +217,8 @@ void TFrameHighlighter::PaintRange(int first, int count)
         for (const TStyleRun& run : runs) {
             if (run.Foreground == clTransparent && run.Background == clTransparent && (run.Style & kStyleFontMask) == 0)
                 continue;
-            paint.append({run.Start, run.Start + run.Length, run.Style & kStyleFontMask, ToColor(run.Foreground),
-                          ToColor(run.Background)});
+            paint.append({run.Start, run.Start + run.Length, run.Style & kStyleFontMask, EngineColor(run.Foreground),
+                          EngineColor(run.Background)});
         }
         FEditor->SetParagraphStyle(i, paint);
         FEditor->SetFoldLevel(i, result.Fold.LevelAtStart, result.Fold.FoldStarts > 0);
@@ -232,7 +240,7 @@ void TFrameHighlighter::PaintMarks(int paragraph, const std::vector<TMark>& mark
     for (const TMark& mark : marks) {
         const TTextMark kind = mark.Kind == TMarkKind::mkSearch ? tmSearch : tmSpelling;
         if (mark.Kind == TMarkKind::mkSearch && mark.Background != clTransparent && mark.Background != clNone)
-            FEditor->SetTextMarkColor(kind, ToColor(mark.Background));
+            FEditor->SetTextMarkColor(kind, EngineColor(mark.Background));
         FEditor->AddTextMark(kind, start + mark.Start, mark.Length);
         FHasMarks = true;
     }

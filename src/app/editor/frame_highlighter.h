@@ -2,6 +2,9 @@
 // with edits and paints its results as styles and fold levels.
 #pragma once
 
+#include "core/language/span.h"
+
+#include <QColor>
 #include <QObject>
 #include <QTimer>
 
@@ -13,6 +16,10 @@ class TEditorControl;
 class THighlighterChain;
 class TSpanStore;
 struct TMark;
+
+// A highlighter colour (0x00BBGGRR, or 0x80000000 + n for the system colour n) as the screen shows
+// it; transparent and "none" give an invalid colour.
+QColor EngineColor(TColor c);
 
 // Edits rescan only until the highlighting state settles; the whole document is formatted in
 // slices from the event loop with a progress percentage, so typing never waits for it.
@@ -31,6 +38,9 @@ public:
     bool IsComplete() const;
     void SetEnabled(bool on);
     bool IsEnabled() const { return FEnabled; }
+    // The highlighting of one paragraph, formatting the text before it first when needed (for
+    // exporters). Empty while highlighting is off or for an index outside the text.
+    const TParagraphHighlight& Paragraph(int index);
 
     // Paragraphs formatted per slice of the background formatting.
     static constexpr int SliceParagraphs = 4000;

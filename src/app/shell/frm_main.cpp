@@ -97,6 +97,7 @@ void TFrmMain::FormCreate()
     RegisterSyntaxCommands();
     RegisterFindCommands();
     RegisterCompareCommands();
+    RegisterExportCommands();
     connect(FStatus, &TMainStatus::StatusItemsChanged, this, [this](const QString& items) {
         FAppOptions.StatusItems = items;
     });

@@ -266,6 +266,17 @@ private:
     void CmdMailRecipientExecute(bool attachment);
     void CmdImportTextFromHTMLFileExecute();
     void OpenCompareWindow(const QString& file1, const QString& file2);
+    // Export to HTML and RTF and the formatted copies (frm_main_export.cpp).
+    void RegisterExportCommands();
+    void CmdExportToHTMLExecute();
+    void CmdExportToRTFExecute();
+    bool DoExportHTML(TFrmEditor* frame, const QString& fileName);
+    bool DoExportRTF(TFrmEditor* frame, const QString& fileName);
+    void DoCopyHtml(TFrmEditor* frame);
+    void DoCopyHtmlCode(TFrmEditor* frame);
+    // Copies the selection (or, with "CopyCutNoSelection", the caret's line) as text, with its RTF
+    // when asked.
+    void DoCopy(TFrmEditor* frame, bool includeRtf);
 
     // The compare commands (frm_main_compare.cpp).
     friend class TFrmCompare;

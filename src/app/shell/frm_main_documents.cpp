@@ -807,10 +807,7 @@ void TFrmMain::RegisterDocumentCommands()
             e->ReplaceSelection(QString());
         }
     });
-    FCommands->SetHandler("CmdCopy", [editor] {
-        if (auto* e = editor(); e && e->HasSelection())
-            QGuiApplication::clipboard()->setText(e->SelectedText());
-    });
+    FCommands->SetHandler("CmdCopy", [this] { DoCopy(FCurrentFrame, FEditorOptions.IncludeRTFOnCopy); });
     FCommands->SetHandler("CmdPaste", [this, editor] {
         if (PasteFileList())
             return;

@@ -1,0 +1,194 @@
+// The main window's export commands: the current document to an HTML or RTF file, and the
+// formatted copies to the clipboard.
+#include "app/shell/frm_main.h"
+
+#include "app/editor/editor_control.h"
+#include "app/editor/editor_formatted_source.h"
+#include "app/shell/frm_editor.h"
+#include "app/shell/main_commands.h"
+#include "app/ui/task_dialog.h"
+#include "core/export/plus_to_html.h"
+#include "core/export/plus_to_rtf.h"
+#include "core/shell/clipboard_formats.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+// A frame's writers, bound to its editor control, with the frame's settings.
+struct TFrameWriters {
+    explicit TFrameWriters(TFrmEditor* frame) : Source(frame->Editor(), frame->Highlighter())
+    {
+        PlusToHTML.PlusMemo = &Source;
+        PlusToHTML.Title = QStringLiteral("Quillory HTML");
+        PlusToRTF.PlusMemo = &Source;
+    }
+    TEditorFormattedSource Source;
+    TPlusToHTML PlusToHTML;
+    TPlusToRTF PlusToRTF;
+};
+
+// The title of an exported page: the document's file name when the file is on disk.
+QString ExportTitle(const TFrmEditor* frame)
+{
+    return frame->FileExists() ? QFileInfo(frame->Document).fileName() : QString();
+}
+
+// The save dialog for an export: the document's name up to its first "." with the new extension,
+// in the document's folder. Only the name is cut at the dot, never a folder.
+TFileDialogSpec ExportDialog(const TFrmEditor* frame, const QString& title, const QString& extension,
+                             const QString& filter)
+{
+    TFileDialogSpec ask;
+    ask.Title = title;
+    ask.Save = true;
+    QString name = frame->FileExists() ? QFileInfo(frame->Document).fileName() : frame->DisplayName();
+    if (const qsizetype dot = name.indexOf(QLatin1Char('.')); dot >= 0)
+        name.truncate(dot);
+    ask.FileName = name + QLatin1Char('.') + extension;
+    ask.Folder = frame->FileExists() ? QFileInfo(frame->Document).absolutePath() : QDir::homePath();
+    ask.Filters = {filter, QStringLiteral("All Files (*)")};
+    ask.DefaultSuffix = extension;
+    return ask;
+}
+
+QString ChosenFile(const TFileDialogSpec& ask, QWidget* parent)
+{
+    const TFileDialogResult chosen = TDialogService::AskFile(ask, parent);
+    if (!chosen.Accepted || chosen.Files.isEmpty())
+        return QString();
+    QString file = chosen.Files.first();
+    if (QFileInfo(file).suffix().isEmpty() && !ask.DefaultSuffix.isEmpty())
+        file += QLatin1Char('.') + ask.DefaultSuffix;
+    return file;
+}
+
+void ShowCreateError(const QString& fileName, const QString& reason, QWidget* parent)
+{
+    TDialogService::ShowMessage(tiError, QStringLiteral("Cannot create file \"%1\". %2")
+                                             .arg(QDir::toNativeSeparators(fileName), reason),
+                                QString(), parent);
+}
+
+}  // namespace
+
+void TFrmMain::RegisterExportCommands()
+{
+    FCommands->SetHandler("CmdExportToHTML", [this] { CmdExportToHTMLExecute(); });
+    FCommands->SetHandler("CmdExportToRTF", [this] { CmdExportToRTFExecute(); });
+    FCommands->SetHandler("CmdCopyAsHTML", [this] { DoCopyHtml(FCurrentFrame); });
+    FCommands->SetHandler("CmdCopyAsHtmlCode", [this] { DoCopyHtmlCode(FCurrentFrame); });
+    FCommands->SetHandler("CmdCopyAsRTF", [this] { DoCopy(FCurrentFrame, true); });
+}
+
+void TFrmMain::CmdExportToHTMLExecute()
+{
+    if (!FCurrentFrame)
+        return;
+    const QString file = ChosenFile(ExportDialog(FCurrentFrame, QStringLiteral("Export HTML"), QStringLiteral("htm"),
+                                                 QStringLiteral("HTML files (*.htm *.html)")),
+                                    this);
+    if (!file.isEmpty())
+        DoExportHTML(FCurrentFrame, file);
+}
+
+void TFrmMain::CmdExportToRTFExecute()
+{
+    if (!FCurrentFrame)
+        return;
+    const QString file = ChosenFile(ExportDialog(FCurrentFrame, QStringLiteral("Export RTF"), QStringLiteral("rtf"),
+                                                 QStringLiteral("RTF files (*.rtf)")),
+                                    this);
+    if (!file.isEmpty())
+        DoExportRTF(FCurrentFrame, file);
+}
+
+bool TFrmMain::DoExportHTML(TFrmEditor* frame, const QString& fileName)
+{
+    TFrameWriters writers(frame);
+    writers.PlusToHTML.LineBackground = false;
+    writers.PlusToHTML.Title = ExportTitle(frame);
+    QString error;
+    if (writers.PlusToHTML.SaveToFile(fileName, true, true, &error))
+        return true;
+    ShowCreateError(fileName, error, this);
+    return false;
+}
+
+bool TFrmMain::DoExportRTF(TFrmEditor* frame, const QString& fileName)
+{
+    TFrameWriters writers(frame);
+    QString error;
+    if (writers.PlusToRTF.SaveToFile(fileName, true, false, &error))
+        return true;
+    ShowCreateError(fileName, error, this);
+    return false;
+}
+
+void TFrmMain::DoCopyHtml(TFrmEditor* frame)
+{
+    if (!frame)
+        return;
+    TFrameWriters writers(frame);
+    writers.PlusToHTML.Title = ExportTitle(frame);
+    auto* data = new QMimeData;
+    data->setText(frame->Editor()->HasSelection() ? frame->Editor()->SelectedText() : QString());
+    data->setData(ClipboardFormatMime(QString::fromLatin1(cfHtmlFormat)),
+                  HtmlClipboardData(writers.PlusToHTML.Selection()));
+    QGuiApplication::clipboard()->setMimeData(data);
+    UpdateControls();
+}
+
+void TFrmMain::DoCopyHtmlCode(TFrmEditor* frame)
+{
+    if (!frame)
+        return;
+    TFrameWriters writers(frame);
+    writers.PlusToHTML.BaseFont = false;
+    writers.PlusToHTML.BodyTag = false;
+    writers.PlusToHTML.HeadTag = false;
+    writers.PlusToHTML.DocType.clear();
+    writers.PlusToHTML.Title.clear();
+    QGuiApplication::clipboard()->setText(writers.PlusToHTML.Selection());
+    UpdateControls();
+}
+
+void TFrmMain::DoCopy(TFrmEditor* frame, bool includeRtf)
+{
+    if (!frame)
+        return;
+    TEditorControl* editor = frame->Editor();
+    // A column block is copied as its text alone.
+    if (editor->IsColumnBlock()) {
+        QGuiApplication::clipboard()->setText(editor->SelectedText());
+        UpdateControls();
+        return;
+    }
+    TFrameWriters writers(frame);
+    auto* data = new QMimeData;
+    QString rtf;
+    if (editor->HasSelection()) {
+        data->setText(editor->SelectedText());
+        if (includeRtf)
+            rtf = writers.PlusToRTF.Selection();
+    } else if (FEditorOptions.CopyCutNoSelection && editor->TextLength() > 0) {
+        // Without a selection the caret's whole line is copied.
+        const int line = editor->CaretParagraph();
+        data->setText(editor->Paragraph(line) + QLatin1Char('\r'));
+        data->setData(ClipboardFormatMime(QString::fromLatin1(cfMSDevLineSelect)), QByteArray(1, '\1'));
+        if (includeRtf)
+            rtf = writers.PlusToRTF.GetLineFormatted(line);
+    } else {
+        delete data;
+        return;
+    }
+    // The RTF text ends in a NUL of its own.
+    if (!rtf.isEmpty())
+        data->setData(ClipboardFormatMime(QString::fromLatin1(cfRichTextFormat)), RtfEncode(rtf));
+    QGuiApplication::clipboard()->setMimeData(data);
+    UpdateControls();
+}

@@ -1,0 +1,362 @@
+#include "core/export/plus_to_html.h"
+
+#include "core/shell/ansi_codec.h"
+
+#include <QIODevice>
+#include <QSet>
+#include <QtEndian>
+
+namespace {
+
+constexpr int kBitColor = 0x10;
+constexpr int kBitAltFont = 0x20;
+constexpr int kHtmlStyleBits = kStyleFontMask | kBitColor | kBitAltFont;
+
+struct THtmlStyle {
+    int Bits = 0;
+    TColor Foreground = clTransparent;
+    TColor Background = clTransparent;
+};
+
+// The open tags: each level of the stack adds one tag and holds every bit open at that level.
+// Tags close in the reverse order of their opening, so the output is always well nested.
+class TTagStack
+{
+public:
+    explicit TTagStack(const TExportLook& look) : FLook(look) {}
+
+    void Change(const THtmlStyle& next, QString& out)
+    {
+        int close = Top() & ~next.Bits;
+        if ((Top() & kBitColor) && (next.Foreground != FForeground || next.Background != FBackground))
+            close |= kBitColor;
+        while (!FLevels.empty() && (FLevels.back() & close)) {
+            const int below = FLevels.size() > 1 ? FLevels[FLevels.size() - 2] : 0;
+            out += CloseTag(FLevels.back() & ~below);
+            FLevels.pop_back();
+        }
+        for (int bit = 1; bit <= kBitAltFont; bit <<= 1) {
+            if ((next.Bits & bit) && !(Top() & bit)) {
+                out += OpenTag(bit, next);
+                FLevels.push_back(Top() | bit);
+            }
+        }
+        FForeground = next.Foreground;
+        FBackground = next.Background;
+    }
+
+private:
+    int Top() const { return FLevels.empty() ? 0 : FLevels.back(); }
+
+    QString OpenTag(int bit, const THtmlStyle& s) const
+    {
+        switch (bit) {
+        case fsBold: return QStringLiteral("<B>");
+        case fsItalic: return QStringLiteral("<I>");
+        case fsUnderline: return QStringLiteral("<U>");
+        case fsStrikeOut: return QStringLiteral("<S>");
+        case kBitColor: {
+            QString part;
+            if (IsSpanColor(s.Foreground))
+                part = QStringLiteral("color: ") + HtmlColorText(s.Foreground);
+            if (IsSpanColor(s.Foreground) && IsSpanColor(s.Background))
+                part += QStringLiteral("; ");
+            if (IsSpanColor(s.Background))
+                part += QStringLiteral("background-color: ") + HtmlColorText(s.Background);
+            return QStringLiteral("<FONT STYLE=\"") + part + QStringLiteral("\">");
+        }
+        default:
+            return QStringLiteral("<FONT FACE=\"") + FLook.AltFontName + QStringLiteral("\" STYLE=\"")
+                + HtmlFontSizeText(FLook.AltFontSize) + QStringLiteral("\">");
+        }
+    }
+
+    static QString CloseTag(int bit)
+    {
+        switch (bit) {
+        case fsBold: return QStringLiteral("</B>");
+        case fsItalic: return QStringLiteral("</I>");
+        case fsUnderline: return QStringLiteral("</U>");
+        case fsStrikeOut: return QStringLiteral("</S>");
+        default: return QStringLiteral("</FONT>");
+        }
+    }
+
+    const TExportLook& FLook;
+    std::vector<int> FLevels;
+    TColor FForeground = clTransparent;
+    TColor FBackground = clTransparent;
+};
+
+QString SixDigits(TColor c)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(RedOf(c), 2, 16, QLatin1Char('0'))
+        .arg(GreenOf(c), 2, 16, QLatin1Char('0'))
+        .arg(BlueOf(c), 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+bool IsBlank(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= ' '; });
+}
+
+bool IsControl(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+int DecimalDigits(int n)
+{
+    int digits = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+}  // namespace
+
+QString HtmlColorText(TColor color)
+{
+    if (color == clTransparent)
+        return QString();
+    return QLatin1Char('#') + SixDigits(color);
+}
+
+QString HtmlFontSizeText(int size)
+{
+    if (size >= 1)
+        return QStringLiteral("font-size: %1pt").arg(size);
+    return QStringLiteral("font-size: %1px").arg(-qint64(size));
+}
+
+QString HtmlEscape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QStringLiteral("&amp;"); break;
+        case '<': out += QStringLiteral("&lt;"); break;
+        case '>': out += QStringLiteral("&gt;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString TPlusToHTML::ClipboardFormat() const
+{
+    return QStringLiteral("HTML Format");
+}
+
+QByteArray TPlusToHTML::AnsiSelection()
+{
+    return UnicodeToAnsi(Selection());
+}
+
+QByteArray TPlusToHTML::EncodeLine(const QString& line) const
+{
+    const QString withBreak = line + QStringLiteral("\r\n");
+    if (UTF8)
+        return withBreak.toUtf8();
+    QByteArray bytes(withBreak.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < withBreak.size(); ++i)
+        qToLittleEndian<quint16>(withBreak[i].unicode(), bytes.data() + 2 * i);
+    return bytes;
+}
+
+void TPlusToHTML::Write(TTextPos a, TTextPos b, QStringList* list, QIODevice* stream)
+{
+    if (!ClampRange(a, b))
+        return;
+    TLineSink sink(*this, list, stream);
+    IFormattedSource& src = *PlusMemo;
+    const TExportLook look = src.Look();
+    const bool whole = a == TextStart() && b == TextEnd();
+
+    if (whole && !DifMode) {
+        if (!DocType.isEmpty())
+            sink.Add(QStringLiteral("<!DOCTYPE HTML PUBLIC \"") + DocType + QStringLiteral("\">"));
+        if (HeadTag) {
+            sink.Add(QStringLiteral("<HTML>"));
+            sink.Add(QStringLiteral("<HEAD>"));
+        }
+        if (!Title.isEmpty())
+            sink.Add(QStringLiteral("<TITLE>") + HtmlEscape(Title) + QStringLiteral("</TITLE>"));
+        if (HeadTag)
+            sink.Add(QStringLiteral("</HEAD>"));
+    }
+    const TColor fontColor = src.ResolveColor(look.FontColor);
+    if (BodyTag)
+        sink.Add(QStringLiteral("<BODY BGCOLOR=") + HtmlColorText(src.ResolveColor(look.Background))
+                 + QStringLiteral(" TEXT=") + HtmlColorText(fontColor) + QStringLiteral(">"));
+    if (BaseFont) {
+        QString line = QStringLiteral("<style>body{ ");
+        if (!look.FontName.isEmpty())
+            line += QStringLiteral("font-family:") + look.FontName + QStringLiteral("; ");
+        line += QStringLiteral("color: ") + HtmlColorText(fontColor) + QStringLiteral("; ");
+        if (look.FontSize != 0)
+            line += HtmlFontSizeText(look.FontSize) + QLatin1Char(';');
+        sink.Add(line + QStringLiteral("}</style>"));
+    }
+    const char* align = look.Alignment == paRight ? "RIGHT" : look.Alignment == paCenter ? "CENTER" : "LEFT";
+    sink.Add(QStringLiteral("<DIV ALIGN=") + QLatin1String(align) + QLatin1Char('>'));
+
+    const auto styleOf = [&](const TStyleRun* run) {
+        THtmlStyle s;
+        if (!run || !DynFormat)
+            return s;
+        s.Bits = run->Style & (kStyleFontMask | kBitAltFont);
+        const TColor fg = src.ResolveColor(run->Foreground);
+        const TColor bg = src.ResolveColor(run->Background);
+        if (IsSpanColor(fg)) {
+            s.Foreground = fg;
+            s.Bits |= kBitColor;
+        }
+        if (IsSpanColor(bg)) {
+            s.Background = bg;
+            s.Bits |= kBitColor;
+        }
+        s.Bits &= kHtmlStyleBits;
+        return s;
+    };
+    const auto runsOf = [&](int paragraph, int length) {
+        return DynFormat ? ResolveRuns(src.ParagraphSpans(paragraph), length) : std::vector<TStyleRun>();
+    };
+
+    TTagStack tags(look);
+    QString pending;
+    {
+        const int length = int(src.ParagraphText(a.Paragraph).size());
+        const std::vector<TStyleRun> runs = runsOf(a.Paragraph, length);
+        const TStyleRun* at = nullptr;
+        for (const TStyleRun& r : runs)
+            if (r.Start <= a.Offset && a.Offset < r.Start + r.Length)
+                at = &r;
+        tags.Change(styleOf(at), pending);
+    }
+
+    QSet<int> ignored;
+    if (DifMode)
+        for (const QString& n : LinesToIgnore) {
+            bool ok = false;
+            const int v = n.trimmed().toInt(&ok);
+            if (ok)
+                ignored.insert(v);
+        }
+    const int width = DecimalDigits(src.ParagraphCount());
+    const QString numberColor = SixDigits(src.ResolveColor(LineNumberFontColor));
+    const QString tab = QStringLiteral("&nbsp;").repeated(std::max(0, look.TabWidth));
+    int counter = 1;
+
+    for (int p = a.Paragraph; p <= b.Paragraph; ++p) {
+        // A copy: the source's views live only until a few more paragraphs are read.
+        const QString text = src.ParagraphText(p).toString();
+        const int from = p == a.Paragraph ? a.Offset : 0;
+        const int to = p == b.Paragraph ? b.Offset : int(text.size());
+        const TColor background = src.ResolveColor(src.ParagraphBackground(p));
+        bool div = false;
+        if (LineBackground && IsSpanColor(background)) {
+            pending += QStringLiteral("<div style=\"background-color: #") + SixDigits(background) + QStringLiteral(";\">");
+            div = true;
+        }
+        if (LineNumbers) {
+            if (!(DifMode && ignored.contains(p))) {
+                const QString number = QString::number(counter++);
+                pending += QStringLiteral("<FONT STYLE=\"color: #") + numberColor + QStringLiteral("\">")
+                    + QStringLiteral("&nbsp;").repeated(std::max(0, width - int(number.size()))) + number
+                    + QStringLiteral("</FONT>&nbsp;");
+            } else if (IsSpanColor(background) && IsBlank(text)) {
+                pending += QStringLiteral("&nbsp;");
+            }
+        }
+        const std::vector<TStyleRun> runs = runsOf(p, int(text.size()));
+        const auto writeChars = [&](int start, int end) {
+            int run = start;  // start of the ordinary characters not yet copied
+            for (int i = start; i < end; ++i) {
+                const char16_t c = text[i].unicode();
+                const char* entity = nullptr;
+                if (c == ' ' && i + 1 < to && text[i + 1] == QLatin1Char(' '))
+                    entity = "&nbsp;";
+                else if (c == '&')
+                    entity = "&amp;";
+                else if (c == '<')
+                    entity = "&lt;";
+                else if (c == '>')
+                    entity = "&gt;";
+                else if (IsControl(c) && c != '\t')
+                    entity = " ";  // HTML allows no control characters; a form feed shows as space anyway
+                else if (c != '\t')
+                    continue;
+                pending += QStringView(text).mid(run, i - run);
+                if (entity)
+                    pending += QLatin1String(entity);
+                else
+                    pending += tab;
+                run = i + 1;
+            }
+            pending += QStringView(text).mid(run, end - run);
+        };
+        if (runs.empty()) {
+            writeChars(from, to);
+        } else {
+            for (const TStyleRun& r : runs) {
+                const int start = std::max(r.Start, from);
+                const int end = std::min(r.Start + r.Length, to);
+                if (start >= end)
+                    continue;
+                tags.Change(styleOf(&r), pending);
+                writeChars(start, end);
+            }
+        }
+        if (div) {
+            pending += QStringLiteral("</div>");
+        } else {
+            sink.Add(pending + QStringLiteral("<BR>"));
+            pending.clear();
+        }
+        Progress(false);
+    }
+    tags.Change(THtmlStyle(), pending);
+    sink.Add(pending);
+    sink.Add(QStringLiteral("</DIV>"));
+    if (whole) {
+        if (BodyTag)
+            sink.Add(QStringLiteral("</BODY>"));
+        if (HeadTag)
+            sink.Add(QStringLiteral("</HTML>"));
+    }
+    Progress(true);
+}
+
+QByteArray HtmlClipboardData(const QString& fragment)
+{
+    static const QByteArray head = QByteArrayLiteral(
+        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"
+        "<html><head><META http-equiv=Content-Type content=\"text/html; charset=utf-8\"></head>"
+        "<body><!--StartFragment-->");
+    static const QByteArray tail = QByteArrayLiteral("<!--EndFragment--></body></html>");
+    const auto header = [](int startHtml, int endHtml, int startFragment, int endFragment) {
+        return QStringLiteral("Version:1.0\r\nStartHTML:%1\r\nEndHTML:%2\r\nStartFragment:%3\r\nEndFragment:%4\r\n")
+            .arg(startHtml, 8, 10, QLatin1Char('0'))
+            .arg(endHtml, 8, 10, QLatin1Char('0'))
+            .arg(startFragment, 8, 10, QLatin1Char('0'))
+            .arg(endFragment, 8, 10, QLatin1Char('0'))
+            .toLatin1();
+    };
+    const QByteArray body = fragment.toUtf8();
+    const int startHtml = int(header(0, 0, 0, 0).size());
+    const int startFragment = startHtml + int(head.size());
+    const int endFragment = startFragment + int(body.size());
+    const int endHtml = endFragment + int(tail.size());
+    QByteArray data = header(startHtml, endHtml, startFragment, endFragment);
+    data += head;
+    data += body;
+    data += tail;
+    data += '\0';
+    return data;
+}
