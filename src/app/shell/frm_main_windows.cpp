@@ -84,6 +84,25 @@ QString MenuText(const QString& text)
     return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+// A document's entry in a list menu: checked and bold for the current one; choosing it brings
+// the document to the front (by handle, so a document closed meanwhile is skipped).
+QAction* NewDocumentItem(TFrmMain* main, TFrmEditor* frame, const QString& caption, QObject* parent)
+{
+    auto* item = new QAction(caption, parent);
+    item->setCheckable(true);
+    item->setChecked(frame == main->CurrentFrame());
+    if (item->isChecked()) {
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
+    }
+    QObject::connect(item, &QAction::triggered, main, [main, handle = frame->Handle()] {
+        if (TFrmEditor* f = main->FrameByHandle(handle))
+            main->ActivateFrame(f);
+    });
+    return item;
+}
+
 } // namespace
 
 void TFrmMain::RegisterWindowCommands()
@@ -259,19 +278,8 @@ void TFrmMain::RefreshWindowMenu()
     }
     for (int i = 0; i < std::min<qsizetype>(9, frames.size()); ++i) {
         TFrmEditor* frame = frames.at(i);
-        auto* item = new QAction(QStringLiteral("&%1 ").arg(i + 1) + MenuText(FDocuments->Caption(frame)), menu);
+        QAction* item = NewDocumentItem(this, frame, QStringLiteral("&%1 ").arg(i + 1) + MenuText(FDocuments->Caption(frame)), menu);
         item->setProperty("DocumentItem", true);
-        item->setCheckable(true);
-        item->setChecked(frame == FCurrentFrame);
-        if (frame == FCurrentFrame) {
-            QFont bold = item->font();
-            bold.setBold(true);
-            item->setFont(bold);
-        }
-        connect(item, &QAction::triggered, this, [this, handle = frame->Handle()] {
-            if (TFrmEditor* f = FrameByHandle(handle))
-                ActivateFrame(f);
-        });
         menu->insertAction(manager, item);
     }
     if (!frames.isEmpty()) {
@@ -288,18 +296,7 @@ void TFrmMain::ShowTabList(int group, const QPoint& globalPos)
     const TDocGroup g = TDocGroup(group);
     for (int i = 0; i < FDocuments->GroupCount(g); ++i) {
         TFrmEditor* frame = FDocuments->GroupFrame(g, i);
-        QAction* item = menu.addAction(MenuText(FDocuments->Caption(frame)));
-        item->setCheckable(true);
-        item->setChecked(frame == FCurrentFrame);
-        if (frame == FCurrentFrame) {
-            QFont bold = item->font();
-            bold.setBold(true);
-            item->setFont(bold);
-        }
-        connect(item, &QAction::triggered, this, [this, handle = frame->Handle()] {
-            if (TFrmEditor* f = FrameByHandle(handle))
-                ActivateFrame(f);
-        });
+        menu.addAction(NewDocumentItem(this, frame, MenuText(FDocuments->Caption(frame)), &menu));
     }
     menu.addSeparator();
     QAction* onView = menu.addAction(QStringLiteral("Close All Documents (On This View)"));
