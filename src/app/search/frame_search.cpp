@@ -283,7 +283,7 @@ int TFrameSearch::DoReplace(const QString& text, const QString& replaceText, boo
     THitCollector collector(operation, *FHost);
     // One copy of the whole text lets the searcher scan it in one pass instead of paragraph by
     // paragraph through the control; its paragraphs and columns are the control's.
-    const QString wholeText = QString::fromUtf8(e->Utf8Text());
+    const QString wholeText = TTextBufferSource::DecodeWhole(e->Utf8Text());
     const TTextBufferSource buffer(wholeText);
     TDocSearcher bulk(buffer, text, Options(goForward, wrap, regEx, fromEdge, wholeWord, matchCase));
     bulk.SetReplaceText(replaceText, LineBreakText());

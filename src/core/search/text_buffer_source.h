@@ -27,6 +27,11 @@ public:
     bool OnlyLf() const { return FOnlyLf; }
     const QString& Text() const { return FText; }
 
+    // The whole of a UTF-8 text decoded for searching, exactly as QString::fromUtf8 decodes it
+    // (a leading byte-order mark stays). Tens of megabytes are decoded into memory asked for in
+    // large pages where the system offers them, which saves most of the cost of touching it.
+    static QString DecodeWhole(QByteArrayView utf8);
+
 private:
     const QString& FText;
     std::vector<qsizetype> FStarts;

@@ -124,6 +124,27 @@ class TTestDocSearcher : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void WholeTextDecodesLikeTheLibrary_data()
+    {
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("byte-order mark stays") << QByteArray("\xEF\xBB\xBFab\ncd");
+        QTest::newRow("outside the BMP and CR LF") << QByteArray("x\xF0\x9F\x98\x80y\r\nz");
+        QTest::newRow("broken sequences") << QByteArray("a\xC3\n\xE2\x82b\xFF");
+        QByteArray big;
+        while (big.size() < 12 * 1024 * 1024)
+            big += "line with \xC3\xA9 and more\n";
+        QTest::newRow("large enough for large pages") << big;
+    }
+    void WholeTextDecodesLikeTheLibrary()
+    {
+        QFETCH(QByteArray, utf8);
+        const QString decoded = TTextBufferSource::DecodeWhole(utf8);
+        QVERIFY(decoded == QString::fromUtf8(utf8));
+        const TTextBufferSource source(decoded);
+        QCOMPARE(source.ParagraphCount(), int(decoded.count(QLatin1Char('\n')) + 1));
+    }
+
     void FindNext_data()
     {
         QTest::addColumn<QString>("text");
