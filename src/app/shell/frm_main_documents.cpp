@@ -40,11 +40,6 @@ constexpr qint64 MaxFileSize = qint64(2047) * 1024 * 1024;
 enum { sqSave = 1, sqDontSave, sqCancel };
 enum { bfDontOpen = 1, bfAscii, bfHex };
 
-QString Quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 class TWaitCursor
 {
 public:

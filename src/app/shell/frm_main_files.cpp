@@ -31,11 +31,6 @@
 
 namespace {
 
-QString Quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 bool IsInsideFolder(const QString& path, const QString& folder)
 {
     if (folder.isEmpty())

@@ -12,6 +12,7 @@
 #include "app/ui/progress_display.h"
 #include "app/ui/task_dialog.h"
 #include "core/language/syntax_file.h"
+#include "core/shell/file_names.h"
 #include "core/shell/mem_ini_file.h"
 #include "core/shell/path_compare.h"
 
@@ -29,11 +30,6 @@
 namespace {
 
 const QString PlainTextCaption = QStringLiteral("Plain Text");
-
-QString Quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 } // namespace
 

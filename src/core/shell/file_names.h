@@ -7,6 +7,12 @@
 
 // The backup of path for "Backup" mode 1 (notes.txt -> notes.~txt) or 2 (notes.txt ->
 // notes.bak); an empty string for other modes.
+// A name as messages show it: in double quotes.
+inline QString Quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
 QString BackupName(const QString& path, int mode);
 
 // The history folder of a file: "__history" beside it.
