@@ -1,5 +1,6 @@
 #include "app/editor/editor_control.h"
 #include "app/editor/utf8_units.h"
+#include "core/shell/text_file.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -227,7 +228,7 @@ QString TEditorControl::BytesToString(long start, long end) const
     // A copy rather than a pointer into Scintilla's buffer: pointer results do not fit a 32-bit long.
     QByteArray bytes(qsizetype(end - start) + 1, '\0');
     SendScintilla(SCI_GETTEXTRANGE, start, end, bytes.data());
-    return QString::fromUtf8(bytes.constData(), qsizetype(end - start));
+    return Utf8ToUnicode(QByteArrayView(bytes.constData(), qsizetype(end - start)));
 }
 
 // ---- paragraphs and text -----------------------------------------------------------------------
@@ -292,7 +293,7 @@ QByteArrayView TEditorControl::Utf8Text() const
 
 QString TEditorControl::Text() const
 {
-    return QString::fromUtf8(Utf8Text());
+    return Utf8ToUnicode(Utf8Text());
 }
 
 QString TEditorControl::TextRange(int start, int length) const
@@ -355,7 +356,7 @@ void TEditorControl::LoadUtf8(QByteArrayView utf8)
     // Positions are only consistent for valid text: a stray byte would count as one unit here and
     // become a replacement character (or vanish) in every QString taken from the document.
     if (!utf8.isValidUtf8()) {
-        LoadText(QString::fromUtf8(utf8));
+        LoadText(Utf8ToUnicode(utf8));
         return;
     }
     const int oldLength = TextLength();
@@ -426,7 +427,7 @@ QString TEditorControl::SelectedText() const
         return QString();
     QByteArray buffer(qsizetype(size) + 1, '\0');
     SendScintilla(SCI_GETSELTEXT, 0UL, static_cast<void*>(buffer.data()));
-    QString text = QString::fromUtf8(buffer.constData(), qstrnlen(buffer.constData(), buffer.size()));
+    QString text = Utf8ToUnicode(QByteArrayView(buffer.constData(), qstrnlen(buffer.constData(), buffer.size())));
     if (IsColumnBlock()) {
         // Scintilla ends every line of a block with a line break, the last one too.
         for (const QString& eol : {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")}) {

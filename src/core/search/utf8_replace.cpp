@@ -1,5 +1,7 @@
 #include "core/search/utf8_replace.h"
 
+#include "core/shell/text_file.h"
+
 #include <cstring>
 
 namespace {
@@ -9,9 +11,11 @@ constexpr qsizetype ProgressBytes = 1 << 20;
 class TUtf8Replacer
 {
 public:
-    TUtf8Replacer(QByteArrayView text, QByteArray& out, TRegExprUtf8& re, const TReplaceTemplate& tmpl,
-                  const std::function<bool(int, int)>& progress)
-        : FData(text.data()), FSize(text.size()), FOut(out), FRe(re), FTemplate(tmpl), FProgress(progress)
+    // With hits, out receives only the replacements and hits where they go; without, out
+    // receives the whole new text.
+    TUtf8Replacer(QByteArrayView text, QByteArray& out, std::vector<TUtf8Hit>* hits, TRegExprUtf8& re,
+                  const TReplaceTemplate& tmpl, const std::function<bool(int, int)>& progress)
+        : FData(text.data()), FSize(text.size()), FOut(out), FHits(hits), FRe(re), FTemplate(tmpl), FProgress(progress)
     {
     }
 
@@ -76,8 +80,14 @@ private:
                 return false;
             if (status == rsNoMatch)
                 break;
-            FOut.append(FData + FDone, start + FMatch.Start() - FDone);
-            FTemplate.AppendUtf8To(FOut, line, FMatch);
+            if (FHits) {
+                const qsizetype from = FOut.size();
+                FTemplate.AppendUtf8To(FOut, line, FMatch);
+                FHits->push_back({start + FMatch.Start(), start + FMatch.End(), from, FOut.size()});
+            } else {
+                FOut.append(FData + FDone, start + FMatch.Start() - FDone);
+                FTemplate.AppendUtf8To(FOut, line, FMatch);
+            }
             FDone = start + FMatch.End();
             ++FResult.Count;
             if (FResult.Count % 1024 == 0 && !Progress(FDone))
@@ -100,6 +110,8 @@ private:
 
     void Finish()
     {
+        if (FHits)
+            return;
         if (FResult.Count > 0)
             FOut.append(FData + FDone, FSize - FDone);
         else
@@ -109,6 +121,7 @@ private:
     const char* FData;
     qsizetype FSize;
     QByteArray& FOut;
+    std::vector<TUtf8Hit>* FHits;
     TRegExprUtf8& FRe;
     const TReplaceTemplate& FTemplate;
     const std::function<bool(int, int)>& FProgress;
@@ -120,15 +133,58 @@ private:
 
 } // namespace
 
+namespace {
+
+// Compiles the search and the replacement template as ReplaceAllInUtf8 uses them; false (with
+// result telling why, or nothing to do) when there is nothing to search for.
+bool Prepare(const QString& findText, const QString& replaceText, const TSearchOptions& options,
+             QStringView lineBreak, TRegExprUtf8& re, TReplaceTemplate& tmpl, TReplaceResult& result)
+{
+    if (findText.isEmpty() || (options.RegEx && findText == u"\\n"))
+        return false;
+    if (options.RegEx) {
+        TRegExprOptions reOptions;
+        reOptions.MatchCase = options.MatchCase;
+        reOptions.Greedy = options.Greedy;
+        if (!re.Compile(findText, reOptions)) {
+            result.Error = re.Error();
+            return false;
+        }
+        tmpl = TReplaceTemplate(replaceText, lineBreak);
+        return true;
+    }
+    // A plain text never spans a line break.
+    if (findText.contains(u'\n') || findText.contains(u'\r'))
+        return false;
+    if (!re.CompileLiteral(findText, options.MatchCase)) {
+        result.Error = re.Error();
+        return false;
+    }
+    // Plain replacement text is inserted as it is: escape what the template would expand.
+    QString escaped = replaceText;
+    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'$', QStringLiteral("\\$"));
+    tmpl = TReplaceTemplate(escaped, lineBreak);
+    return true;
+}
+
+} // namespace
+
+bool Utf8ReplaceNeedsDecoding(QByteArrayView text, const TSearchOptions& options)
+{
+    return (!options.RegEx && options.WholeWord) || text.contains('\r');
+}
+
 TReplaceResult ReplaceAllInUtf8(QByteArrayView text, QByteArray& out, const QString& findText,
                                 const QString& replaceText, TSearchOptions options, QStringView lineBreak,
                                 const std::function<bool(int, int)>& progress)
 {
     out.clear();
-    if (findText.isEmpty() || (options.RegEx && findText == u"\\n"))
+    if (findText.isEmpty())
         return {};
-    if ((!options.RegEx && options.WholeWord) || text.contains('\r')) {
-        QString decoded = QString::fromUtf8(text);
+    if (Utf8ReplaceNeedsDecoding(text, options)) {
+        if (options.RegEx && findText == u"\\n")
+            return {};
+        QString decoded = Utf8ToUnicode(text);
         const TReplaceResult result = ReplaceAllInText(decoded, findText, replaceText, options, lineBreak, progress);
         if (result.Count > 0)
             out = decoded.toUtf8();
@@ -136,31 +192,25 @@ TReplaceResult ReplaceAllInUtf8(QByteArrayView text, QByteArray& out, const QStr
     }
     TRegExprUtf8 re;
     TReplaceTemplate tmpl;
-    if (options.RegEx) {
-        TRegExprOptions reOptions;
-        reOptions.MatchCase = options.MatchCase;
-        reOptions.Greedy = options.Greedy;
-        if (!re.Compile(findText, reOptions)) {
-            TReplaceResult result;
-            result.Error = re.Error();
-            return result;
-        }
-        tmpl = TReplaceTemplate(replaceText, lineBreak);
-    } else {
-        // A plain text never spans a line break.
-        if (findText.contains(u'\n') || findText.contains(u'\r'))
-            return {};
-        if (!re.CompileLiteral(findText, options.MatchCase)) {
-            TReplaceResult result;
-            result.Error = re.Error();
-            return result;
-        }
-        // Plain replacement text is inserted as it is: escape what the template would expand.
-        QString escaped = replaceText;
-        escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'$', QStringLiteral("\\$"));
-        tmpl = TReplaceTemplate(escaped, lineBreak);
-    }
+    TReplaceResult result;
+    if (!Prepare(findText, replaceText, options, lineBreak, re, tmpl, result))
+        return result;
     out.reserve(text.size() + text.size() / 8);
-    TUtf8Replacer replacer(text, out, re, tmpl, progress);
+    TUtf8Replacer replacer(text, out, nullptr, re, tmpl, progress);
+    return replacer.Run(options.RegEx && TRegExpr::DependsOnSubjectEdges(findText));
+}
+
+TReplaceResult FindReplacementsInUtf8(QByteArrayView text, std::vector<TUtf8Hit>& hits, QByteArray& replacements,
+                                      const QString& findText, const QString& replaceText, TSearchOptions options,
+                                      QStringView lineBreak, const std::function<bool(int, int)>& progress)
+{
+    hits.clear();
+    replacements.clear();
+    TRegExprUtf8 re;
+    TReplaceTemplate tmpl;
+    TReplaceResult result;
+    if (Utf8ReplaceNeedsDecoding(text, options) || !Prepare(findText, replaceText, options, lineBreak, re, tmpl, result))
+        return result;
+    TUtf8Replacer replacer(text, replacements, &hits, re, tmpl, progress);
     return replacer.Run(options.RegEx && TRegExpr::DependsOnSubjectEdges(findText));
 }

@@ -208,6 +208,14 @@ bool IsProbablyBinary(QByteArrayView head)
     return false;
 }
 
+QString Utf8ToUnicode(QByteArrayView utf8)
+{
+    if (!utf8.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
+
 TDecodedText DecodeText(QByteArrayView data, TVMEncoding encoding)
 {
     switch (encoding) {
@@ -219,7 +227,7 @@ TDecodedText DecodeText(QByteArrayView data, TVMEncoding encoding)
     case enUtf8NoSig: {
         const QByteArrayView body = data.startsWith("\xEF\xBB\xBF") ? data.sliced(3) : data;
         if (body.isValidUtf8())
-            return {QString::fromUtf8(body), encoding};
+            return {Utf8ToUnicode(body), encoding};
         // Not UTF-8 after all: keep every byte as ANSI and save as UTF-8 from now on.
         return {AnsiToUnicode(data), enUtf8};
     }
@@ -296,7 +304,7 @@ QByteArray EncodeUtf8Text(QByteArrayView utf8, TVMEncoding encoding, TVMLineBrea
         out.append(utf8);
         return out;
     }
-    return EncodeText(QString::fromUtf8(utf8), encoding, lineBreak);
+    return EncodeText(Utf8ToUnicode(utf8), encoding, lineBreak);
 }
 
 QString BinaryAsAnsiText(QByteArrayView data)

@@ -46,6 +46,10 @@ struct TDecodedText
     TVMEncoding Encoding = enAnsi; // may differ from the one asked for (invalid UTF-8)
 };
 
+// UTF-8 to text, a byte-order mark at the start included: it is a character of the text like any
+// other (the library's own conversion drops it).
+QString Utf8ToUnicode(QByteArrayView utf8);
+
 // Decodes a whole file (signature included) in the given encoding. UTF-8 that is not valid is
 // read as ANSI instead and reported as UTF-8 with signature, so the next save writes valid
 // UTF-8. A lone trailing byte of UTF-16 is kept as U+FFFD rather than dropped silently.

@@ -22,6 +22,7 @@ void AddTextRows()
     QTest::newRow("characters outside the BMP") << kEmoji;
     QTest::newRow("combining marks") << kCombining;
     QTest::newRow("right-to-left text") << kRightToLeft;
+    QTest::newRow("a byte-order mark as the first character") << QStringLiteral("\uFEFFab\r\n\uFEFFc");
 }
 
 bool IsInsidePair(const QString& text, int position)

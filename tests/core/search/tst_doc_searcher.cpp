@@ -2,6 +2,7 @@
 #include "core/search/doc_searcher.h"
 #include "core/search/text_buffer_source.h"
 #include "core/search/utf8_replace.h"
+#include "core/shell/text_file.h"
 
 #include <QRegularExpression>
 
@@ -101,6 +102,21 @@ QString Apply(const QStringList& lines, const std::vector<TSearchHit>& hits)
     return text;
 }
 
+// Applies UTF-8 hits in text order, checking they are in order and do not overlap.
+QByteArray ApplyUtf8Hits(const QByteArray& text, const std::vector<TUtf8Hit>& hits, const QByteArray& replacements)
+{
+    QByteArray out;
+    qsizetype done = 0;
+    for (const TUtf8Hit& hit : hits) {
+        if (hit.Start < done || hit.End < hit.Start || hit.End > text.size())
+            return "hits out of order";
+        out += text.mid(done, hit.Start - done);
+        out += replacements.mid(hit.ReplacementStart, hit.ReplacementEnd - hit.ReplacementStart);
+        done = hit.End;
+    }
+    return out + text.mid(done);
+}
+
 // Every hit of a searcher, by stepping FindNext forward (or backward) from the edge without wrap.
 QStringList Stepped(const IParagraphSource& source, const QString& find, TSearchOptions options)
 {
@@ -124,23 +140,23 @@ class TTestDocSearcher : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void WholeTextDecodesLikeTheLibrary_data()
+    void WholeTextDecodesLikeTheDocument_data()
     {
         QTest::addColumn<QByteArray>("utf8");
         QTest::newRow("empty") << QByteArray();
-        QTest::newRow("byte-order mark stays") << QByteArray("\xEF\xBB\xBFab\ncd");
-        QTest::newRow("outside the BMP and CR LF") << QByteArray("x\xF0\x9F\x98\x80y\r\nz");
-        QTest::newRow("broken sequences") << QByteArray("a\xC3\n\xE2\x82b\xFF");
+        QTest::newRow("byte-order mark stays") << QByteArray("\xEF\xBB\xBF" "ab\ncd");
+        QTest::newRow("outside the BMP and CR LF") << QByteArray("x\xF0\x9F\x98\x80" "y\r\nz");
+        QTest::newRow("broken sequences") << QByteArray("a\xC3\n\xE2\x82" "b\xFF");
         QByteArray big;
         while (big.size() < 12 * 1024 * 1024)
             big += "line with \xC3\xA9 and more\n";
         QTest::newRow("large enough for large pages") << big;
     }
-    void WholeTextDecodesLikeTheLibrary()
+    void WholeTextDecodesLikeTheDocument()
     {
         QFETCH(QByteArray, utf8);
         const QString decoded = TTextBufferSource::DecodeWhole(utf8);
-        QVERIFY(decoded == QString::fromUtf8(utf8));
+        QVERIFY(decoded == Utf8ToUnicode(utf8));
         const TTextBufferSource source(decoded);
         QCOMPARE(source.ParagraphCount(), int(decoded.count(QLatin1Char('\n')) + 1));
     }
@@ -362,6 +378,17 @@ private Q_SLOTS:
         QCOMPARE(ReplaceAllInText(lf, find, replace, o, u"\n").Count, expected.size());
         QCOMPARE(ReplaceAllInUtf8(lfBytes, bytes, find, replace, o, u"\n").Count, expected.size());
         QCOMPARE(QString::fromUtf8(bytes), lf);
+        // The same hits handed out one by one, as an editor applies them to its own buffer.
+        std::vector<TUtf8Hit> hits;
+        QByteArray replacements;
+        const TReplaceResult found = FindReplacementsInUtf8(lfBytes, hits, replacements, find, replace, o, u"\n");
+        if (Utf8ReplaceNeedsDecoding(lfBytes, o)) {
+            QVERIFY(hits.empty());
+        } else {
+            QCOMPARE(found.Count, expected.size());
+            QCOMPARE(hits.size(), size_t(expected.size()));
+            QCOMPARE(QString::fromUtf8(ApplyUtf8Hits(lfBytes, hits, replacements)), lf);
+        }
     }
 
     // The editor's loop for Replace: the first call finds, the next replaces and finds again.

@@ -86,6 +86,16 @@ private Q_SLOTS:
         }
     }
 
+    void ASecondByteOrderMarkIsText()
+    {
+        // Only the first mark is the signature; the second one belongs to the text and is saved.
+        const QByteArray bytes("\xEF\xBB\xBF\xEF\xBB\xBF" "ab\n");
+        const TDecodedText decoded = DecodeText(bytes, enUtf8);
+        QCOMPARE(decoded.Text, QStringLiteral("\uFEFFab\n"));
+        QCOMPARE(EncodeText(decoded.Text, enUtf8, LbUnix), bytes);
+        QCOMPARE(EncodeUtf8Text(decoded.Text.toUtf8(), enUtf8, LbDOS), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "ab\r\n"));
+    }
+
     void InvalidUtf8KeepsEveryByte()
     {
         const QByteArray bytes = Fixture(QStringLiteral("utf8-invalid.txt"));
@@ -130,6 +140,7 @@ private Q_SLOTS:
         QTest::newRow("a lone CR at the end in CR LF style") << "a\r\nb\r" << int(enUtf8) << int(LbDOS);
         QTest::newRow("UTF-16 big-endian") << "a\u00e9\r\n" << int(enBigEndian) << int(LbDOS);
         QTest::newRow("empty") << "" << int(enUtf8) << int(LbDOS);
+        QTest::newRow("a byte-order mark as the first character") << "\uFEFFa\n" << int(enUnicode) << int(LbUnix);
     }
     void WritingFromUtf8BytesEqualsWritingFromText()
     {
