@@ -92,9 +92,12 @@ int main(int argc, char** argv)
     out.close();
     const double writeSeconds = step.nsecsElapsed() / 1e9;
     // The undo step must take everything back (checked outside the timing).
+    QElapsedTimer undoTimer;
+    undoTimer.start();
     editor->Undo();
+    const double undoSeconds = undoTimer.nsecsElapsed() / 1e9;
     const bool undone = editor->Utf8Text() == QByteArrayView(bytes);
-    std::printf("seconds=%.4f replacements=%d load_s=%.4f replace_s=%.4f replace_cpu_s=%.4f write_s=%.4f undo_restores=%s\n",
-                total.nsecsElapsed() / 1e9, count, loadSeconds, replaceSeconds, replaceCpu, writeSeconds, undone ? "yes" : "no");
+    std::printf("seconds=%.4f replacements=%d load_s=%.4f replace_s=%.4f replace_cpu_s=%.4f write_s=%.4f undo_s=%.4f undo_restores=%s\n",
+                total.nsecsElapsed() / 1e9, count, loadSeconds, replaceSeconds, replaceCpu, writeSeconds, undoSeconds, undone ? "yes" : "no");
     return 0;
 }

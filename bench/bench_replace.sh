@@ -4,10 +4,11 @@
 #   editor-replace-literal  "QUILLNEEDLE" by "QUILLPIN"
 #   editor-replace-regex    "([a-z_]+)\ (QUILLNEEDLE)" by "$2 $1" (two groups swapped; sed -E "\2 \1")
 # bench_replace loads the file into an editor control, runs Replace All as the Find window does
-# (one undo step, progress, highlighting paused) and writes the text back. The ratio compares its
-# Replace All step alone (replace_s; the document is already open when a user replaces) with sed's
-# whole run, which includes reading and writing the file. Each tool runs QUILL_BENCH_RUNS times
-# (default 3) and the median counts; same_output=yes says both wrote the same bytes.
+# (one undo step, progress, highlighting held), writes the text back and undoes the step (undo_s).
+# The ratio compares its Replace All step alone (replace_s; the document is already open when a
+# user replaces) with sed's whole run, which includes reading and writing the file. Each tool runs
+# QUILL_BENCH_RUNS times (default 3) and the median counts; same_output=yes says both wrote the
+# same bytes.
 # Usage: bench_replace.sh BUILD_DIR DATA_DIR
 set -eu
 build=$1
@@ -43,7 +44,7 @@ report() {
   s=$(median < "$tmp/sed.s")
   cmp -s "$tmp/q.txt" "$tmp/sed.txt" && same=yes
   echo "bench $1: quillory $q s, sed $s s, ratio $(ratio "$q" "$s")"
-  echo "  replacements=$(field replacements) load_s=$(field load_s) replace_cpu_s=$(field replace_cpu_s)" \
+  echo "  replacements=$(field replacements) load_s=$(field load_s) replace_cpu_s=$(field replace_cpu_s) undo_s=$(field undo_s)" \
        "undo_restores=$(field undo_restores) same_output=$same"
 }
 

@@ -59,6 +59,7 @@ struct TEditorControl::TSharedDocument {
     TStyleAllocator Styles;
     QList<QPointer<TEditorControl>> Views;
     TPendingChange Pending;
+    quint64 Version = 0;
 };
 
 TEditorControl::TEditorControl(QWidget* parent) : QsciScintillaBase(parent)
@@ -103,6 +104,31 @@ TEditorControl::~TEditorControl()
 {
     DetachDocument();
 }
+
+// Tells every view that several changes come as one step, and when they are done.
+class TEditorControl::TChangeStep
+{
+public:
+    explicit TChangeStep(const QList<QPointer<TEditorControl>>& views) : FViews(views)
+    {
+        for (const auto& view : FViews) {
+            if (view)
+                Q_EMIT view->ChangesBegin();
+        }
+    }
+    ~TChangeStep()
+    {
+        for (const auto& view : FViews) {
+            if (view)
+                Q_EMIT view->ChangesEnd();
+        }
+    }
+    TChangeStep(const TChangeStep&) = delete;
+    TChangeStep& operator=(const TChangeStep&) = delete;
+
+private:
+    const QList<QPointer<TEditorControl>> FViews;
+};
 
 // ---- conversions -------------------------------------------------------------------------------
 
@@ -336,6 +362,7 @@ void TEditorControl::BulkLoadEnd(int oldLength)
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
+    ++FShared->Version;
     FForcedModified = false;
     const int newLength = TextLength();
     for (const auto& view : FShared->Views) {
@@ -700,14 +727,139 @@ void TEditorControl::ReplaceRange(int start, int length, const QString& text)
     FlushChanges();
 }
 
+qsizetype TEditorControl::ReplaceUtf8(std::span<const TUtf8Hit> hits, QByteArrayView replacements, qsizetype offset)
+{
+    if (hits.empty())
+        return 0;
+    FlushChanges();
+    const long first = long(hits.front().Start + offset);
+    const long last = long(hits.back().End + offset);
+    const int start = ToUtf16(first);
+    const int removed = ToUtf16(last) - start;
+
+    // Trackers in the stretch are followed in bytes: where they are now, and later where the
+    // replacements put them.
+    struct TTracked {
+        TEditorControl* View;
+        int Id;
+        long Byte;
+        TTrackerGravity Gravity;
+    };
+    std::vector<TTracked> tracked;
+    const QList<QPointer<TEditorControl>> views = FShared->Views;
+    for (const auto& view : views) {
+        if (!view)
+            continue;
+        for (int id : view->FTrackers.Ids()) {
+            const int position = view->FTrackers.Position(id);
+            if (position >= start && position <= start + removed)
+                tracked.push_back({view, id, ToByte(position), view->FTrackers.Gravity(id)});
+        }
+    }
+
+    for (const auto& view : views) {
+        if (view)
+            Q_EMIT view->BeforeChange(start, removed);
+    }
+    // Scintilla hears of every replacement; the views hear of the whole stretch once.
+    for (const auto& view : views) {
+        if (view)
+            view->SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    }
+    // shifts[i]: how far replacement i starts from where its text started.
+    std::vector<long> shifts(hits.size() + 1);
+    long shift = 0;
+    bool joined = false;
+    for (size_t i = 0; i < hits.size(); ++i) {
+        const TUtf8Hit& hit = hits[i];
+        const long from = long(hit.Start + offset) + shift;
+        const long to = long(hit.End + offset) + shift;
+        const long length = long(hit.ReplacementEnd - hit.ReplacementStart);
+        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(length),
+                      const_cast<char*>(replacements.data() + hit.ReplacementStart));
+        joined = joined || JoinsLineBreak(from) || JoinsLineBreak(from + length);
+        shifts[i] = shift;
+        shift += length - (to - from);
+    }
+    shifts[hits.size()] = shift;
+    ++FShared->Version;
+    for (const auto& view : views) {
+        if (view) {
+            view->SendScintilla(SCI_SETMODEVENTMASK, long(kModEventMask));
+            view->ResetCaches();
+        }
+    }
+    if (joined)
+        RebuildCharacterIndex();
+    const int inserted = ToUtf16(last + shift) - start;
+
+    // Where a byte of the old stretch is now: as the replacement that holds it (or ends just
+    // before it) moved it.
+    auto moved = [&](long byte, TTrackerGravity gravity) {
+        const auto after = std::upper_bound(hits.begin(), hits.end(), byte,
+                                            [offset](long b, const TUtf8Hit& hit) { return b < long(hit.Start + offset); });
+        if (after == hits.begin())
+            return byte;
+        const size_t i = size_t(after - hits.begin()) - 1;
+        const TUtf8Hit& hit = hits[i];
+        const long newStart = long(hit.Start + offset) + shifts[i];
+        if (byte >= long(hit.End + offset) && hit.End > hit.Start)
+            return byte + shifts[i + 1];
+        return gravity == tgAfter ? newStart + long(hit.ReplacementEnd - hit.ReplacementStart) : newStart;
+    };
+    for (const auto& view : views) {
+        if (!view)
+            continue;
+        // Trackers after the stretch move by its change in length; those inside are set below.
+        for (int id : view->FTrackers.Ids()) {
+            const int position = view->FTrackers.Position(id);
+            if (position > start + removed)
+                view->FTrackers.SetPosition(id, position + inserted - removed);
+        }
+    }
+    for (const TTracked& t : tracked)
+        t.View->FTrackers.SetPosition(t.Id, ToUtf16(moved(t.Byte, t.Gravity)));
+
+    bool trackChanges = false;
+    for (const auto& view : views)
+        trackChanges = trackChanges || (view && view->FTrackChanges);
+    if (trackChanges) {
+        long marked = -1;
+        for (size_t i = 0; i < hits.size(); ++i) {
+            const long from = long(hits[i].Start + offset) + shifts[i];
+            const long to = from + long(hits[i].ReplacementEnd - hits[i].ReplacementStart);
+            const long firstLine = std::max(marked + 1, SendScintilla(SCI_LINEFROMPOSITION, from));
+            const long lastLine = SendScintilla(SCI_LINEFROMPOSITION, to);
+            if (firstLine <= lastLine) {
+                MarkChangedLines(int(firstLine), int(lastLine));
+                marked = lastLine;
+            }
+        }
+    }
+    for (const auto& view : views) {
+        if (!view)
+            continue;
+        const int paragraphs = view->ParagraphCount();
+        if (paragraphs != view->FParagraphCountShown) {
+            view->FParagraphCountShown = paragraphs;
+            view->SetupMargins();
+        }
+        Q_EMIT view->Changed(start, removed, inserted);
+    }
+    return shift;
+}
+
 void TEditorControl::Undo()
 {
+    const TChangeStep step(FShared->Views);
     SendScintilla(SCI_UNDO);
     FlushChanges();
 }
 
 void TEditorControl::Redo()
 {
+    const TChangeStep step(FShared->Views);
     SendScintilla(SCI_REDO);
     FlushChanges();
 }
@@ -750,6 +902,11 @@ void TEditorControl::SetModified(bool modified)
         SendScintilla(SCI_SETSAVEPOINT);
     if (was != Modified())
         Q_EMIT ModifiedChanged(modified);
+}
+
+quint64 TEditorControl::TextVersion() const
+{
+    return FShared->Version;
 }
 
 bool TEditorControl::Overwrite() const
@@ -800,6 +957,7 @@ void TEditorControl::SetLineBreak(TVMLineBreak lineBreak, bool convert)
         view->SendScintilla(SCI_SETMODEVENTMASK, 0L);
     }
     SendScintilla(SCI_CONVERTEOLS, mode);
+    ++FShared->Version;
     RebuildCharacterIndex();
     const int newLength = TextLength();
     for (const TPlace& p : places)
@@ -864,6 +1022,7 @@ void TEditorControl::OnModified(int position, int type, int length)
     // Every view of the document hears of the change; the first one records it for all.
     if (!(pending.Active && pending.Serial == FChangeSerial)) {
         FlushChanges();
+        ++FShared->Version;
         const bool insert = (type & SC_MOD_BEFOREINSERT) != 0;
         const int start = ToUtf16(position);
         const int removed = insert ? 0 : ToUtf16(position + length) - start;

@@ -18,6 +18,7 @@
 #include "app/editor/position_trackers.h"
 #include "app/editor/style_allocator.h"
 #include "core/language/paragraph_source.h"
+#include "core/search/utf8_replace.h"
 #include "core/shell/line_break.h"
 
 // The program builds with QT_NO_KEYWORDS; QScintilla's header still says "signals" and "slots".
@@ -38,6 +39,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 
 class QKeyEvent;
 
@@ -209,6 +211,14 @@ public:
     // Editing.
     void InsertAtCaret(const QString& text);
     void ReplaceRange(int start, int length, const QString& text);
+    // Many replacements at once, given in UTF-8: bytes [Start, End) of Utf8Text(), moved on by
+    // offset, become the bytes [ReplacementStart, ReplacementEnd) of replacements. They must be in
+    // text order and must not overlap. Each is an edit of its own for undo, line marks, folds and
+    // text marks, but the stretch they cover is announced as one change (one BeforeChange, one
+    // Changed); trackers move as each replacement would move them (one just after a replacement
+    // stays after it), and with change tracking every line a replacement touches is marked.
+    // Returns how many bytes longer the text became.
+    qsizetype ReplaceUtf8(std::span<const TUtf8Hit> hits, QByteArrayView replacements, qsizetype offset = 0);
     void Undo();
     void Redo();
     bool CanUndo() const;
@@ -222,6 +232,8 @@ public:
     bool ReadOnly() const;
     // false marks the save point; true marks the text modified until the next save point.
     void SetModified(bool modified);
+    // Changes whenever the text changes (in any view of the document).
+    quint64 TextVersion() const;
     bool Overwrite() const;
     void SetOverwrite(bool overwrite);
 
@@ -321,6 +333,10 @@ Q_SIGNALS:
     // The text is about to change at position: removedLength units go (0 for an insertion).
     // Receivers must not edit the text (Scintilla ignores edits made during another).
     void BeforeChange(int position, int removedLength);
+    // Several changes follow as one step (an undo or redo); ChangesEnd comes after the last of
+    // them. Receivers may put work off until then. Raised in every view of the document.
+    void ChangesBegin();
+    void ChangesEnd();
     void CaretMoved();
     // The view scrolled (vertically or horizontally).
     void Scrolled();
@@ -342,6 +358,7 @@ protected:
 private:
     struct TPendingChange;
     struct TSharedDocument;
+    class TChangeStep;
 
     // Conversions between UTF-16 offsets and Scintilla's byte positions.
     long ToByte(int position) const;

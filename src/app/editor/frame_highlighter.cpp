@@ -61,8 +61,7 @@ TFrameHighlighter::TFrameHighlighter(TEditorControl* editor) : QObject(editor), 
     FStore = std::make_unique<TSpanStore>(*FEditor, *FChain);
     FSlices.setInterval(0);
     connect(&FSlices, &QTimer::timeout, this, &TFrameHighlighter::FormatSlice);
-    connect(FEditor, &TEditorControl::BeforeChange, this, &TFrameHighlighter::BeforeChange);
-    connect(FEditor, &TEditorControl::Changed, this, &TFrameHighlighter::Changed);
+    ConnectEditor();
     FChain->AddReApplyListener(this, [this] { Restart(); });
     WatchView(FEditor);
 }
@@ -74,9 +73,17 @@ void TFrameHighlighter::SetEditor(TEditorControl* editor)
     disconnect(FEditor, nullptr, this, nullptr);
     FEditor = editor;
     FStore->SetSource(*FEditor);
+    ConnectEditor();
+    WatchView(FEditor);
+}
+
+void TFrameHighlighter::ConnectEditor()
+{
     connect(FEditor, &TEditorControl::BeforeChange, this, &TFrameHighlighter::BeforeChange);
     connect(FEditor, &TEditorControl::Changed, this, &TFrameHighlighter::Changed);
-    WatchView(FEditor);
+    // An undo or redo step of many edits is formatted once, after its last edit.
+    connect(FEditor, &TEditorControl::ChangesBegin, this, &TFrameHighlighter::Hold);
+    connect(FEditor, &TEditorControl::ChangesEnd, this, &TFrameHighlighter::Release);
 }
 
 void TFrameHighlighter::WatchView(TEditorControl* view)
@@ -148,12 +155,41 @@ void TFrameHighlighter::SetEnabled(bool on)
     }
 }
 
+void TFrameHighlighter::Hold()
+{
+    if (FHolds++ == 0)
+        FSlices.stop();
+}
+
+void TFrameHighlighter::Release()
+{
+    if (FHolds == 0 || --FHolds > 0)
+        return;
+    if (FEnabled && FHeldFirst >= 0) {
+        const int first = FHeldFirst;
+        const int last = std::min(FHeldLast, FStore->ParagraphCount() - 1);
+        if (last - first < SliceParagraphs) {
+            // A few paragraphs (an undo step, say): formatted and painted now, as one edit is.
+            PaintRange(first, last - first + 1);
+            // What the rescan did not settle after them is the background's.
+            if (FStore->FormattedCount() <= last + 1)
+                FPaintedUpTo = std::min(FPaintedUpTo, last + 1);
+        } else {
+            FPaintedUpTo = std::min(FPaintedUpTo, first);
+        }
+    }
+    FHeldFirst = FHeldLast = -1;
+    if (FEnabled && (!FStore->IsComplete() || FPaintedUpTo < FStore->ParagraphCount()))
+        FSlices.start();
+}
+
 void TFrameHighlighter::Restart()
 {
     if (!FEnabled)
         return;
     FStore->Reset();
     FPaintedUpTo = 0;
+    FHeldFirst = FHeldLast = -1;
     FEditor->ClearStyles();
     if (FHasMarks) {
         FEditor->ClearTextMarks(tmSearch);
@@ -194,13 +230,29 @@ void TFrameHighlighter::Changed(int position, int removedLength, int insertedLen
 {
     if (!FEnabled)
         return;
+    // Paragraphs [first, first + removed] became [first, first + inserted].
     const int first = FEditor->ParagraphFromPosition(position);
     const int inserted = FEditor->ParagraphFromPosition(position + insertedLength) - first;
     const int removed = removedLength > 0 ? FRemovedParagraphs : 0;
     FRemovedParagraphs = 0;
     if (FPaintedUpTo > first)
         FPaintedUpTo = std::max(first, FPaintedUpTo + inserted - removed);
-    const int rescanned = FStore->ParagraphsChanged(first, removed, inserted);
+    if (FHolds > 0) {
+        // Marked now, formatted and painted when the hold ends.
+        const int limit = FStore->ImmediateLimit;
+        FStore->ImmediateLimit = 0;
+        FStore->ParagraphsChanged(first, removed + 1, inserted + 1);
+        FStore->ImmediateLimit = limit;
+        if (FHeldFirst < 0) {
+            FHeldFirst = first;
+            FHeldLast = first + inserted;
+        } else {
+            FHeldLast = FHeldLast > first + removed ? FHeldLast + inserted - removed : std::max(FHeldLast, first + inserted);
+            FHeldFirst = std::min(FHeldFirst, first);
+        }
+        return;
+    }
+    const int rescanned = FStore->ParagraphsChanged(first, removed + 1, inserted + 1);
     PaintRange(first, std::max(1, rescanned));
     if (!FStore->IsComplete() || FPaintedUpTo < FStore->ParagraphCount())
         FSlices.start();
@@ -248,7 +300,7 @@ void TFrameHighlighter::PaintMarks(int paragraph, const std::vector<TMark>& mark
 
 void TFrameHighlighter::FormatSlice()
 {
-    if (!FEnabled) {
+    if (!FEnabled || FHolds > 0) {
         FSlices.stop();
         return;
     }

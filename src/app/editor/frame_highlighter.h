@@ -38,6 +38,12 @@ public:
     bool IsComplete() const;
     void SetEnabled(bool on);
     bool IsEnabled() const { return FEnabled; }
+    // While held (holds nest), edits only mark the paragraphs they touch and nothing is formatted
+    // or painted; the last Release formats from the first changed paragraph on in the background.
+    // For bulk edits, each of which would otherwise rescan what it touched.
+    void Hold();
+    void Release();
+    bool IsHeld() const { return FHolds > 0; }
     // The highlighting of one paragraph, formatting the text before it first when needed (for
     // exporters). Empty while highlighting is off or for an index outside the text.
     const TParagraphHighlight& Paragraph(int index);
@@ -61,6 +67,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ConnectEditor();
     void BeforeChange(int position, int removedLength);
     void Changed(int position, int removedLength, int insertedLength);
     void PaintRange(int first, int count);
@@ -73,6 +80,10 @@ private:
     QTimer FSlices;
     int FRemovedParagraphs = 0;
     int FPaintedUpTo = 0;
+    int FHolds = 0;
+    // Paragraphs changed while held (first and last, -1 when none), to paint when the hold ends.
+    int FHeldFirst = -1;
+    int FHeldLast = -1;
     bool FEnabled = true;
     bool FHasMarks = false;  // indicators were painted since the last restart
 };

@@ -18,6 +18,12 @@ int TPositionTrackers::Position(int id) const
     return it == FTrackers.constEnd() ? -1 : it->Position;
 }
 
+TTrackerGravity TPositionTrackers::Gravity(int id) const
+{
+    const auto it = FTrackers.constFind(id);
+    return it == FTrackers.constEnd() ? tgBefore : it->Gravity;
+}
+
 void TPositionTrackers::SetPosition(int id, int position)
 {
     const auto it = FTrackers.find(id);

@@ -22,6 +22,7 @@ public:
     bool Contains(int id) const { return FTrackers.contains(id); }
     // The tracker's offset, or -1 for an unknown id.
     int Position(int id) const;
+    TTrackerGravity Gravity(int id) const;
     void SetPosition(int id, int position);
     int Count() const { return int(FTrackers.size()); }
     QList<int> Ids() const { return FTrackers.keys(); }

@@ -6,6 +6,7 @@
 #include "app/ui/long_operation.h"
 #include "core/language/highlighter_chain.h"
 #include "core/search/text_buffer_source.h"
+#include "core/search/utf8_replace.h"
 #include "core/shell/settings.h"
 
 #include <QApplication>
@@ -19,9 +20,11 @@ constexpr TColor AutomaticSearchColor = 0x0080EEFF;
 constexpr int MaxTempHighlights = 10000;
 // Hits applied between two looks at the event queue during Replace All.
 constexpr int ApplyBatch = 512;
+// Hits handed to the control at once when Replace All works on its UTF-8 text.
+constexpr size_t Utf8ApplyBatch = 4096;
 // From this many replacements on, the highlighter is paused while they are made.
 constexpr size_t BulkEdits = 1000;
-// Documents with this many paragraphs are not highlighted while Replace All searches them.
+// Documents with this many paragraphs are not highlighted while Replace All works on them.
 constexpr int BulkParagraphs = 50000;
 
 const QString SearchingFor = QStringLiteral(" Searching for: ");
@@ -48,29 +51,27 @@ public:
     ~TOverrideCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-// Stops the background highlighting of a frame for the length of a bulk operation (the events let
-// through to keep the window painting would otherwise format the text in between) and formats
-// the result afresh when it ends. Nested pauses leave the outer one in charge.
-class THighlighterPause
+// Holds the background highlighting of a frame for the length of a bulk operation (the events let
+// through to keep the window painting would otherwise format the text in between, and each edit
+// would rescan what it touched); formatting goes on from the first change when it ends.
+class THighlighterHold
 {
 public:
-    THighlighterPause(TFrameHighlighter* highlighter, bool pause)
-        : FHighlighter(highlighter), FActive(pause && highlighter->IsEnabled())
+    THighlighterHold(TFrameHighlighter* highlighter, bool hold) : FHighlighter(hold ? highlighter : nullptr)
     {
-        if (FActive)
-            FHighlighter->SetEnabled(false);
+        if (FHighlighter)
+            FHighlighter->Hold();
     }
-    ~THighlighterPause()
+    ~THighlighterHold()
     {
-        if (FActive)
-            FHighlighter->SetEnabled(true);
+        if (FHighlighter)
+            FHighlighter->Release();
     }
-    THighlighterPause(const THighlighterPause&) = delete;
-    THighlighterPause& operator=(const THighlighterPause&) = delete;
+    THighlighterHold(const THighlighterHold&) = delete;
+    THighlighterHold& operator=(const THighlighterHold&) = delete;
 
 private:
     TFrameHighlighter* FHighlighter;
-    bool FActive;
 };
 
 // Collects the hits of a Replace All, reporting the first half of the progress.
@@ -217,7 +218,7 @@ int TFrameSearch::ApplyHits(const std::vector<TSearchHit>& hits, TLongOperation*
     int shift = 0;
     // Rescanning the highlighting after each of many edits would cost far more than the edits:
     // the highlighter steps aside and formats the result once.
-    THighlighterPause pause(FFrame->Highlighter(), hits.size() >= BulkEdits);
+    THighlighterHold hold(FFrame->Highlighter(), hits.size() >= BulkEdits);
     e->BeginUndoAction();
     e->BeginUpdate();
     for (size_t i = 0; i < hits.size(); ++i) {
@@ -274,21 +275,29 @@ int TFrameSearch::DoReplace(const QString& text, const QString& replaceText, boo
     const TOverrideCursor cursor;
     FHost->SetStatusText(QStringLiteral(" Replacing in current document..."));
     const int savedCaret = e->AddTracker(e->CaretPosition());
-    // A selected hit at the start of the run is replaced too.
-    const TSearchRange selection = Selection();
-    const TSearchPos from = goForward ? selection.Start : selection.End;
-    const THighlighterPause pause(FFrame->Highlighter(), e->ParagraphCount() >= BulkParagraphs);
+    const THighlighterHold hold(FFrame->Highlighter(), e->ParagraphCount() >= BulkParagraphs);
     TLongOperation operation(FHost->MainWindow());
     FHost->ShowProgress(true, QStringLiteral("Replacing..."), 100);
-    THitCollector collector(operation, *FHost);
-    // One copy of the whole text lets the searcher scan it in one pass instead of paragraph by
-    // paragraph through the control; its paragraphs and columns are the control's.
-    const QString wholeText = TTextBufferSource::DecodeWhole(e->Utf8Text());
-    const TTextBufferSource buffer(wholeText);
-    TDocSearcher bulk(buffer, text, Options(goForward, wrap, regEx, fromEdge, wholeWord, matchCase));
-    bulk.SetReplaceText(replaceText, LineBreakText());
-    const TReplaceResult found = bulk.ReplaceAll(from, collector);
+    const TSearchOptions options = Options(goForward, wrap, regEx, fromEdge, wholeWord, matchCase);
+    TReplaceResult found;
     int count = 0;
+    if (goForward && (wrap || fromEdge) && !Utf8ReplaceNeedsDecoding(e->Utf8Text(), options)) {
+        count = ReplaceAllInBuffer(text, replaceText, options, operation, found);
+    } else {
+        THitCollector collector(operation, *FHost);
+        // One copy of the whole text lets the searcher scan it in one pass instead of paragraph by
+        // paragraph through the control; its paragraphs and columns are the control's.
+        const QString wholeText = TTextBufferSource::DecodeWhole(e->Utf8Text());
+        const TTextBufferSource buffer(wholeText);
+        TDocSearcher bulk(buffer, text, options);
+        bulk.SetReplaceText(replaceText, LineBreakText());
+        // A selected hit at the start of the run is replaced too.
+        const TSearchRange selection = Selection();
+        found = bulk.ReplaceAll(goForward ? selection.Start : selection.End, collector);
+        // Escape while searching keeps the hits found so far; Escape while replacing stops there.
+        if (!found.Error.IsError())
+            count = ApplyHits(collector.Hits, found.Cancelled ? nullptr : &operation, nullptr);
+    }
     if (found.Error.IsError()) {
         FHost->ShowProgress(false);
         e->RemoveTracker(savedCaret);
@@ -296,8 +305,6 @@ int TFrameSearch::DoReplace(const QString& text, const QString& replaceText, boo
         FHost->ShowRegExprError(found.Error);
         return 0;
     }
-    // Escape while searching keeps the hits found so far; Escape while replacing stops there.
-    count = ApplyHits(collector.Hits, found.Cancelled ? nullptr : &operation, nullptr);
     FHost->ShowProgress(false);
     if (count > 0) {
         e->SetCaretPosition(wrap || fromEdge ? e->TrackerPosition(savedCaret) : 0);
@@ -309,6 +316,49 @@ int TFrameSearch::DoReplace(const QString& text, const QString& replaceText, boo
     }
     e->RemoveTracker(savedCaret);
     return count;
+}
+
+int TFrameSearch::ReplaceAllInBuffer(const QString& text, const QString& replaceText, const TSearchOptions& options,
+                                     TLongOperation& operation, TReplaceResult& found)
+{
+    TEditorControl* e = Editor();
+    quint64 version = e->TextVersion();
+    bool changedUnderneath = false;
+    std::vector<TUtf8Hit> hits;
+    QByteArray replacements;
+    // The search reads the control's text where it lies: should anything change it while events
+    // are let through, the search stops there and nothing is replaced.
+    found = FindReplacementsInUtf8(e->Utf8Text(), hits, replacements, text, replaceText, options, LineBreakText(),
+                                   [&](int percent, int) {
+                                       FHost->UpdateProgress(percent / 2);
+                                       const bool go = operation.KeepGoing();
+                                       changedUnderneath = e->TextVersion() != version;
+                                       return go && !changedUnderneath;
+                                   });
+    if (found.Error.IsError() || changedUnderneath || hits.empty())
+        return 0;
+    // Escape while searching keeps the hits found so far; Escape while replacing stops there.
+    const bool mayStop = !found.Cancelled;
+    size_t applied = 0;
+    qsizetype offset = 0;
+    const THighlighterHold hold(FFrame->Highlighter(), hits.size() > Utf8ApplyBatch);
+    e->BeginUndoAction();
+    e->BeginUpdate();
+    while (applied < hits.size()) {
+        if (applied > 0) {
+            FHost->UpdateProgress(50 + int(qint64(applied) * 50 / qint64(hits.size())));
+            FHost->SetStatusText(TDocSearcher::ReplacementsDoneMessage(int(applied)));
+            if ((mayStop && !operation.KeepGoing()) || e->TextVersion() != version)
+                break;
+        }
+        const size_t n = std::min(Utf8ApplyBatch, hits.size() - applied);
+        offset += e->ReplaceUtf8(std::span<const TUtf8Hit>(hits).subspan(applied, n), replacements, offset);
+        version = e->TextVersion();
+        applied += n;
+    }
+    e->EndUpdate();
+    e->EndUndoAction();
+    return int(applied);
 }
 
 int TFrameSearch::DoReplaceSel(const QString& text, const QString& replaceText, int rangeEnd, int rangeStart,
@@ -331,7 +381,7 @@ int TFrameSearch::DoReplaceSel(const QString& text, const QString& replaceText, 
     searcher.Scope = {PosOf(rangeStart), PosOf(rangeEnd)};
 
     const TOverrideCursor cursor;
-    const THighlighterPause pause(FFrame->Highlighter(), e->ParagraphCount() >= BulkParagraphs);
+    const THighlighterHold hold(FFrame->Highlighter(), e->ParagraphCount() >= BulkParagraphs);
     TLongOperation operation(FHost->MainWindow());
     FHost->ShowProgress(true, QStringLiteral("Replacing..."), 100);
     THitCollector collector(operation, *FHost);

@@ -98,6 +98,11 @@ private:
     // Applies hits (positions in the unchanged text) in order as one undo step; stops early when
     // the operation is cancelled. Returns the number applied and their total change in length.
     int ApplyHits(const std::vector<TSearchHit>& hits, class TLongOperation* operation, int* delta);
+    // Replace All over the whole document, searching the control's UTF-8 text where it lies and
+    // handing the hits to it in batches (one undo step). found tells how the search ended; returns
+    // the number of replacements made.
+    int ReplaceAllInBuffer(const QString& text, const QString& replaceText, const TSearchOptions& options,
+                           class TLongOperation& operation, TReplaceResult& found);
     bool QuickFind(QString& lastText, bool wrapQuickSearch, bool forward);
     void IncSearchKey(QKeyEvent* event, bool& handled);
     void IncSearchCharacter(QChar c);

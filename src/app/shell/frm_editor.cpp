@@ -129,7 +129,17 @@ void TFrmEditor::ConnectEditor(TEditorControl* editor)
         if (fLoading)
             return;
         LastEditPos = position + inserted;
-        Q_EMIT FrameChanged(this);
+        if (FChangeSteps > 0)
+            FChangedInStep = true;
+        else
+            Q_EMIT FrameChanged(this);
+    });
+    connect(editor, &TEditorControl::ChangesBegin, this, [this] { ++FChangeSteps; });
+    connect(editor, &TEditorControl::ChangesEnd, this, [this] {
+        if (FChangeSteps > 0 && --FChangeSteps == 0 && FChangedInStep) {
+            FChangedInStep = false;
+            Q_EMIT FrameChanged(this);
+        }
     });
     connect(editor, &TEditorControl::ModifiedChanged, this, [this](bool) {
         if (!fLoading)

@@ -141,4 +141,7 @@ private:
     QTimer* FScrollTimer;
     std::unique_ptr<TNavigationHost> FNavigationHost;
     std::unique_ptr<TNavigationHistory> FNavigation;
+    // Inside an undo or redo step the frame tells of its change once, at the end.
+    int FChangeSteps = 0;
+    bool FChangedInStep = false;
 };

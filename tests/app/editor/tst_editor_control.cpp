@@ -363,6 +363,78 @@ private Q_SLOTS:
         QCOMPARE(e->TrackerPosition(id), -1);
     }
 
+    // Replacements given in UTF-8 over "a😀b foo\r\nfoo 👍 foo" (UTF-16 offsets: foo at 5, 10, 17).
+    void ManyReplacementsInUtf8_data()
+    {
+        QTest::addColumn<int>("tracker");
+        QTest::addColumn<int>("gravity");
+        QTest::addColumn<int>("expected");
+        // After: "a😀b XY\r\n 👍 XY" — the second foo became nothing.
+        QTest::newRow("before the first stays") << 1 << int(tgBefore) << 1;
+        QTest::newRow("at a replacement's start, staying") << 5 << int(tgBefore) << 5;
+        QTest::newRow("at a replacement's start, moving on") << 5 << int(tgAfter) << 7;
+        QTest::newRow("inside goes to the start") << 6 << int(tgBefore) << 5;
+        QTest::newRow("just after stays after") << 8 << int(tgBefore) << 7;
+        QTest::newRow("between two") << 14 << int(tgBefore) << 10;
+        QTest::newRow("at the end") << 20 << int(tgBefore) << 15;
+    }
+    void ManyReplacementsInUtf8()
+    {
+        QFETCH(int, tracker);
+        QFETCH(int, gravity);
+        QFETCH(int, expected);
+        const QString text = QStringLiteral("a\U0001F600b foo\r\nfoo \U0001F44D foo");
+        auto e = ShownEditor(text);
+        auto second = std::make_unique<TEditorControl>();
+        second->ShareDocumentWith(e.get());
+        const int id = e->AddTracker(tracker, TTrackerGravity(gravity));
+        const int secondId = second->AddTracker(tracker, TTrackerGravity(gravity));
+        e->SetLineMark(1, lmBookmark, true);
+        e->SetTrackChanges(true);
+        QSignalSpy before(e.get(), &TEditorControl::BeforeChange);
+        QSignalSpy changed(e.get(), &TEditorControl::Changed);
+        QSignalSpy secondChanged(second.get(), &TEditorControl::Changed);
+        const quint64 version = e->TextVersion();
+        const QByteArray utf8 = text.toUtf8();
+        std::vector<TUtf8Hit> hits;
+        for (qsizetype at = utf8.indexOf("foo"); at >= 0; at = utf8.indexOf("foo", at + 3))
+            hits.push_back({at, at + 3, hits.size() == 1 ? 2 : 0, 2});
+        QCOMPARE(e->ReplaceUtf8(hits, "XY"), qsizetype(-5));
+        QCOMPARE(e->Text(), QStringLiteral("a\U0001F600b XY\r\n \U0001F44D XY"));
+        QVERIFY(e->TextVersion() != version);
+        QCOMPARE(e->TrackerPosition(id), expected);
+        QCOMPARE(second->TrackerPosition(secondId), expected);
+        // One change for the stretch, in UTF-16 units, in every view.
+        QCOMPARE(before.size(), 1);
+        QCOMPARE(before[0], (QVariantList{5, 15}));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed[0], (QVariantList{5, 15, 10}));
+        QCOMPARE(secondChanged.size(), 1);
+        // Marks stay on their lines; the lines replaced in are marked changed.
+        QCOMPARE(e->LineMarks(lmBookmark), (QList<int>{1}));
+        QCOMPARE(e->LineMarks(lmChanged), (QList<int>{0, 1}));
+        // Undo takes the replacements back (one by one unless grouped), marks stay.
+        while (e->CanUndo())
+            e->Undo();
+        QCOMPARE(e->Text(), text);
+        QCOMPARE(e->LineMarks(lmBookmark), (QList<int>{1}));
+    }
+
+    void ReplacementsThatJoinOrMakeLineBreaks()
+    {
+        // A CR left before an LF joins them into one break; a replacement may bring breaks of its own.
+        auto e = ShownEditor(QStringLiteral("a\rX\nb\nc-d"));
+        const QByteArray utf8 = e->Utf8Text().toByteArray();
+        const std::vector<TUtf8Hit> hits{{utf8.indexOf('X'), utf8.indexOf('X') + 1, 0, 0},
+                                         {utf8.indexOf('-'), utf8.indexOf('-') + 1, 0, 1}};
+        e->ReplaceUtf8(hits, "\n");
+        QCOMPARE(e->Text(), QStringLiteral("a\r\nb\nc\nd"));
+        QCOMPARE(e->ParagraphCount(), 4);
+        QCOMPARE(e->TextLength(), 8);
+        QCOMPARE(e->ParagraphStart(3), 7);
+        QCOMPARE(e->ParagraphText(1).toString(), QStringLiteral("b"));
+    }
+
     void TrackersFollowTypingAndUndo()
     {
         auto e = ShownEditor(QStringLiteral("one\r\ntwo\r\nthree"));

@@ -51,6 +51,30 @@ private Q_SLOTS:
         QCOMPARE(editor.StyleAt(editor.ParagraphStart(3) + 3).Foreground, QColor(0, 128, 0));
     }
 
+    // An undo step of edits on several lines is formatted once, at its end: every line it touched.
+    void UndoOfSeveralEditsRecoloursEachOfThem()
+    {
+        TEditorControl editor;
+        editor.LoadText(QStringLiteral("int a;\n").repeated(10));
+        TFrameHighlighter highlighter(&editor);
+        Configure(highlighter.Chain());
+        highlighter.FormatAll();
+        editor.BeginUndoAction();
+        editor.ReplaceRange(editor.ParagraphStart(2), 3, QStringLiteral("xxx"));
+        editor.ReplaceRange(editor.ParagraphStart(7), 3, QStringLiteral("yyy"));
+        editor.EndUndoAction();
+        highlighter.FormatAll();
+        QVERIFY(editor.StyleAt(editor.ParagraphStart(7)).Foreground != QColor(0, 0, 255));
+        editor.Undo();
+        QVERIFY(highlighter.IsHeld() == false);
+        for (int line : {2, 7})
+            QCOMPARE(editor.StyleAt(editor.ParagraphStart(line)).Foreground, QColor(0, 0, 255));
+        editor.Redo();
+        highlighter.FormatAll();
+        for (int line : {2, 7})
+            QVERIFY(editor.StyleAt(editor.ParagraphStart(line)).Foreground != QColor(0, 0, 255));
+    }
+
     void TypingIntoAColouredDocument()
     {
         TEditorControl editor;

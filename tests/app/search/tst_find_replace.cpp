@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QToolButton>
 
 class TTestFindReplace : public QObject
@@ -208,6 +209,50 @@ private Q_SLOTS:
         QCOMPARE(Editor()->Text(), expected);
         QCOMPARE(Status(), QStringLiteral(" %1 Replacements Done.").arg(count));
         // One undo step takes all of it back.
+        Editor()->Undo();
+        QCOMPARE(Editor()->Text(), text);
+    }
+
+    // More hits than the editor takes at once: marks and the caret stay where they were.
+    void ReplaceAllOfManyHitsKeepsBookmarksAndCaret()
+    {
+        QString text;
+        for (int i = 0; i < 6000; ++i)
+            text += QStringLiteral("line foo %1\n").arg(i % 10);
+        Open(QString(), 0, true, "foo", "quux");
+        Editor()->SetLineBreak(LbUnix, false);
+        Editor()->SetText(text);
+        Editor()->SetLineMark(10, lmBookmark, true);
+        Editor()->SetLineMark(5990, lmBookmark, true);
+        Editor()->SetCaretPosition(Editor()->ParagraphStart(3000) + 8);
+        Window()->BtnReplaceAll->click();
+        QString expected = text;
+        expected.replace(QStringLiteral("foo"), QStringLiteral("quux"));
+        QCOMPARE(Editor()->Text(), expected);
+        QCOMPARE(Status(), QStringLiteral(" 6000 Replacements Done."));
+        QCOMPARE(Editor()->CaretPosition(), Editor()->ParagraphStart(3000) + 9);
+        QCOMPARE(Editor()->LineMarks(lmBookmark), (QList<int>{10, 5990}));
+        Editor()->Undo();
+        QCOMPARE(Editor()->Text(), text);
+        QCOMPARE(Editor()->LineMarks(lmBookmark), (QList<int>{10, 5990}));
+    }
+
+    // Escape while Replace All works keeps what was replaced until then, as one undo step.
+    void EscapeStopsReplaceAllKeepingWhatWasDone()
+    {
+        const QString text = QStringLiteral("foo\n").repeated(200000);
+        Open(QString(), 0, true, "foo", "quux");
+        Editor()->SetLineBreak(LbUnix, false);
+        Editor()->SetText(text);
+        QApplication::setActiveWindow(FMain.get());
+        QCoreApplication::postEvent(FMain.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        Window()->BtnReplaceAll->click();
+        const QString after = Editor()->Text();
+        const int done = int(after.count(QStringLiteral("quux")));
+        QVERIFY2(done > 0 && done < 200000, qPrintable(QString::number(done)));
+        QVERIFY(after.startsWith(QStringLiteral("quux\n").repeated(done) + QStringLiteral("foo\n")));
+        QCOMPARE(after.size(), text.size() + done);
+        QCOMPARE(Status(), QStringLiteral(" %1 Replacements Done.").arg(done));
         Editor()->Undo();
         QCOMPARE(Editor()->Text(), text);
     }
