@@ -1,16 +1,31 @@
 #include "core/language/regex_adapter.h"
 
+TRegexPattern::TRegexPattern(const TRegexPattern& other)
+{
+    *this = other;
+}
+
+TRegexPattern& TRegexPattern::operator=(const TRegexPattern& other)
+{
+    if (this != &other) {
+        FRegExpr = TRegExpr();
+        FValid = false;
+        if (!other.FRegExpr.Pattern().isEmpty() || other.FValid)
+            Compile(other.FRegExpr.Pattern(), other.FOptions);
+    }
+    return *this;
+}
+
 bool TRegexPattern::Compile(const QString& pattern, const TRegexOptions& options)
 {
-    QRegularExpression::PatternOptions o = QRegularExpression::UseUnicodePropertiesOption;
-    if (!options.CaseSensitive)
-        o |= QRegularExpression::CaseInsensitiveOption;
-    if (options.Extended)
-        o |= QRegularExpression::ExtendedPatternSyntaxOption;
-    if (!options.Greedy)
-        o |= QRegularExpression::InvertedGreedinessOption;
-    FRegex = QRegularExpression(pattern, o);
-    FValid = !pattern.isEmpty() && FRegex.isValid();
+    FOptions = options;
+    TRegExprOptions o;
+    o.MatchCase = options.CaseSensitive;
+    o.Greedy = options.Greedy;
+    o.Extended = options.Extended;
+    // A highlighter's subject is one paragraph.
+    o.MultiLine = false;
+    FValid = FRegExpr.Compile(pattern, o) && !pattern.isEmpty();
     return FValid;
 }
 
@@ -18,12 +33,7 @@ void TRegexPattern::ForEachMatch(QStringView text, const std::function<bool(int,
 {
     if (!FValid)
         return;
-    QRegularExpressionMatchIterator it = FRegex.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.capturedLength(0) <= 0)
-            continue;
-        if (!found(int(m.capturedStart(0)), int(m.capturedLength(0)), m.capturedView(0)))
-            return;
-    }
+    FRegExpr.ForEachMatch(text, [&](const TRegExprMatch& m) {
+        return found(int(m.Start()), int(m.Length()), text.mid(m.Start(), m.Length()));
+    });
 }
