@@ -729,7 +729,8 @@ void TEditorControl::ReplaceRange(int start, int length, const QString& text)
 
 qsizetype TEditorControl::ReplaceUtf8(std::span<const TUtf8Hit> hits, QByteArrayView replacements, qsizetype offset)
 {
-    if (hits.empty())
+    // A read-only control would refuse each replacement while the bookkeeping below assumed it made.
+    if (hits.empty() || ReadOnly())
         return 0;
     FlushChanges();
     const long first = long(hits.front().Start + offset);

@@ -217,7 +217,7 @@ public:
     // text marks, but the stretch they cover is announced as one change (one BeforeChange, one
     // Changed); trackers move as each replacement would move them (one just after a replacement
     // stays after it), and with change tracking every line a replacement touches is marked.
-    // Returns how many bytes longer the text became.
+    // Returns how many bytes longer the text became. A read-only control changes nothing.
     qsizetype ReplaceUtf8(std::span<const TUtf8Hit> hits, QByteArrayView replacements, qsizetype offset = 0);
     void Undo();
     void Redo();

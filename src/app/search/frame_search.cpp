@@ -322,6 +322,8 @@ int TFrameSearch::ReplaceAllInBuffer(const QString& text, const QString& replace
                                      TLongOperation& operation, TReplaceResult& found)
 {
     TEditorControl* e = Editor();
+    if (e->ReadOnly())
+        return 0;
     quint64 version = e->TextVersion();
     bool changedUnderneath = false;
     std::vector<TUtf8Hit> hits;

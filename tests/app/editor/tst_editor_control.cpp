@@ -433,6 +433,10 @@ private Q_SLOTS:
         QCOMPARE(e->TextLength(), 8);
         QCOMPARE(e->ParagraphStart(3), 7);
         QCOMPARE(e->ParagraphText(1).toString(), QStringLiteral("b"));
+        // A read-only control takes none of them.
+        e->SetReadOnly(true);
+        QCOMPARE(e->ReplaceUtf8(std::vector<TUtf8Hit>{{0, 1, 0, 1}}, "\n"), qsizetype(0));
+        QCOMPARE(e->Text(), QStringLiteral("a\r\nb\nc\nd"));
     }
 
     void TrackersFollowTypingAndUndo()
