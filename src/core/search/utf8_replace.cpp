@@ -171,7 +171,10 @@ bool Prepare(const QString& findText, const QString& replaceText, const TSearchO
 
 bool Utf8ReplaceNeedsDecoding(QByteArrayView text, const TSearchOptions& options)
 {
-    return (!options.RegEx && options.WholeWord) || text.contains('\r');
+    // A plain text holds no line break, so how the lines end cannot change its hits.
+    if (!options.RegEx)
+        return options.WholeWord;
+    return text.contains('\r');
 }
 
 TReplaceResult ReplaceAllInUtf8(QByteArrayView text, QByteArray& out, const QString& findText,

@@ -179,6 +179,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("count");
         QTest::newRow("plain text everywhere") << "a foo\nfoo b" << int(LbUnix) << "foo" << "x" << false << "a x\nx b" << 2;
+        QTest::newRow("plain text in CR LF lines") << "a foo\r\nfoo b\r\n" << int(LbDOS) << "foo" << "x\\n" << false
+                                                 << "a x\\n\r\nx\\n b\r\n" << 2;
         QTest::newRow("groups swap") << "k=v;key=val" << int(LbUnix) << "(\\w+)=(\\w+)\\b" << "$2=$1" << true
                                      << "v=k;val=key" << 2;
         QTest::newRow("\\n inserts the document's CR LF") << "a,b" << int(LbDOS) << "," << "\\n" << true << "a\r\nb" << 1;

@@ -372,6 +372,12 @@ private Q_SLOTS:
         QByteArray bytes;
         QCOMPARE(ReplaceAllInUtf8(buffer.toUtf8(), bytes, find, replace, o, u"\n").Count, expected.size());
         QCOMPARE(QString::fromUtf8(bytes), replaced);
+        if (!Utf8ReplaceNeedsDecoding(buffer.toUtf8(), o)) {
+            std::vector<TUtf8Hit> hits;
+            QByteArray replacements;
+            FindReplacementsInUtf8(buffer.toUtf8(), hits, replacements, find, replace, o, u"\n");
+            QCOMPARE(QString::fromUtf8(ApplyUtf8Hits(buffer.toUtf8(), hits, replacements)), replaced);
+        }
         // Once more with LF breaks only, where the bytes are matched in place.
         QString lf = lines.join(u'\n');
         const QByteArray lfBytes = lf.toUtf8();
