@@ -30,11 +30,6 @@ char32_t CodePointAt(QStringView line, int pos)
     return c.unicode();
 }
 
-bool IsWordChar(char32_t c)
-{
-    return c != 0 && (c == U'_' || QChar::isLetterOrNumber(c) || QChar::isMark(c));
-}
-
 QString Shortened(const QString& text)
 {
     return text.size() > 15 ? text.left(15) + QStringLiteral("...") : text;
@@ -120,9 +115,14 @@ TSearchRange TDocSearcher::ToRange(int paragraph, const TLineHit& hit) const
     return range;
 }
 
+bool IsSearchWordChar(char32_t c)
+{
+    return c != 0 && (c == U'_' || QChar::isLetterOrNumber(c) || QChar::isMark(c));
+}
+
 bool TDocSearcher::IsWholeWord(QStringView line, int start, int end) const
 {
-    return !IsWordChar(CodePointBefore(line, start)) && !IsWordChar(CodePointAt(line, end));
+    return !IsSearchWordChar(CodePointBefore(line, start)) && !IsSearchWordChar(CodePointAt(line, end));
 }
 
 TDocSearcher::TLineStatus TDocSearcher::FindInLine(int paragraph, int from, int to, bool last, TLineHit& hit)

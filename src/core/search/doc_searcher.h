@@ -162,6 +162,10 @@ private:
     bool FReplaceSet = false;
 };
 
+// Whether a whole-word plain search counts the character c as part of a word (letters, digits,
+// marks and "_"); 0 stands for the edge of the line.
+bool IsSearchWordChar(char32_t c);
+
 // Replace All over a whole text held in one string (all its line breaks count as breaks).
 // Replacements made before a cancel or an error stay in text.
 TReplaceResult ReplaceAllInText(QString& text, const QString& findText, const QString& replaceText,

@@ -2,11 +2,42 @@
 
 #include "core/shell/text_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr qsizetype ProgressBytes = 1 << 20;
+
+// The length of the UTF-8 sequence a lead byte starts (1 for a byte that starts none).
+int SequenceLength(uchar lead)
+{
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+// The code point of the sequence at pos of a valid UTF-8 text; 0 at the end.
+char32_t CodePointAt(const char* text, qsizetype size, qsizetype pos)
+{
+    if (pos >= size)
+        return 0;
+    const auto* p = reinterpret_cast<const uchar*>(text + pos);
+    const int n = int(std::min<qsizetype>(SequenceLength(p[0]), size - pos));
+    if (n == 1)
+        return p[0];
+    char32_t c = p[0] & (0x7F >> n);
+    for (int i = 1; i < n; ++i)
+        c = (c << 6) | (p[i] & 0x3F);
+    return c;
+}
+
+// The code point that ends right before pos; 0 at the start.
+char32_t CodePointBefore(const char* text, qsizetype pos)
+{
+    qsizetype start = pos - 1;
+    while (start > 0 && pos - start < 4 && (uchar(text[start]) & 0xC0) == 0x80)
+        --start;
+    return start < 0 ? 0 : CodePointAt(text, pos, start);
+}
 
 class TUtf8Replacer
 {
@@ -18,6 +49,8 @@ public:
         : FData(text.data()), FSize(text.size()), FOut(out), FHits(hits), FRe(re), FTemplate(tmpl), FProgress(progress)
     {
     }
+    // Only hits with no word character on either side count (whole-word plain searches).
+    bool WholeWords = false;
 
     TReplaceResult Run(bool lineByLine)
     {
@@ -80,6 +113,11 @@ private:
                 return false;
             if (status == rsNoMatch)
                 break;
+            if (WholeWords && (IsSearchWordChar(CodePointBefore(line, FMatch.Start())) ||
+                               IsSearchWordChar(CodePointAt(line, end - start, FMatch.End())))) {
+                at = FMatch.Start() + SequenceLength(uchar(line[FMatch.Start()]));
+                continue;
+            }
             if (FHits) {
                 const qsizetype from = FOut.size();
                 FTemplate.AppendUtf8To(FOut, line, FMatch);
@@ -172,9 +210,7 @@ bool Prepare(const QString& findText, const QString& replaceText, const TSearchO
 bool Utf8ReplaceNeedsDecoding(QByteArrayView text, const TSearchOptions& options)
 {
     // A plain text holds no line break, so how the lines end cannot change its hits.
-    if (!options.RegEx)
-        return options.WholeWord;
-    return text.contains('\r');
+    return options.RegEx && text.contains('\r');
 }
 
 TReplaceResult ReplaceAllInUtf8(QByteArrayView text, QByteArray& out, const QString& findText,
@@ -200,6 +236,7 @@ TReplaceResult ReplaceAllInUtf8(QByteArrayView text, QByteArray& out, const QStr
         return result;
     out.reserve(text.size() + text.size() / 8);
     TUtf8Replacer replacer(text, out, nullptr, re, tmpl, progress);
+    replacer.WholeWords = !options.RegEx && options.WholeWord;
     return replacer.Run(options.RegEx && TRegExpr::DependsOnSubjectEdges(findText));
 }
 
@@ -215,5 +252,6 @@ TReplaceResult FindReplacementsInUtf8(QByteArrayView text, std::vector<TUtf8Hit>
     if (Utf8ReplaceNeedsDecoding(text, options) || !Prepare(findText, replaceText, options, lineBreak, re, tmpl, result))
         return result;
     TUtf8Replacer replacer(text, replacements, &hits, re, tmpl, progress);
+    replacer.WholeWords = !options.RegEx && options.WholeWord;
     return replacer.Run(options.RegEx && TRegExpr::DependsOnSubjectEdges(findText));
 }

@@ -25,15 +25,15 @@ struct TUtf8Hit {
 // Replaces every hit of findText in text (UTF-8) and puts the whole new text in out; leaves out
 // empty when nothing was replaced. progress receives (percent done, 100) now and then and returns
 // false to cancel: the replacements made until then are in out, the rest of the text unchanged.
-// Expressions over texts with CR line breaks, and whole-word plain searches, are decoded and
-// replaced through ReplaceAllInText, with the same result.
+// Expressions over texts with CR line breaks are decoded and replaced through ReplaceAllInText,
+// with the same result.
 TReplaceResult ReplaceAllInUtf8(QByteArrayView text, QByteArray& out, const QString& findText,
                                 const QString& replaceText, TSearchOptions options, QStringView lineBreak = u"\r\n",
                                 const std::function<bool(int, int)>& progress = {});
 
 // Whether the hits of a search in text can only be found in its decoded form (expressions over
-// texts with CR line breaks, whole-word plain searches): ReplaceAllInUtf8 then decodes, and
-// FindReplacementsInUtf8 cannot be used.
+// texts with CR line breaks): ReplaceAllInUtf8 then decodes, and FindReplacementsInUtf8 cannot be
+// used.
 bool Utf8ReplaceNeedsDecoding(QByteArrayView text, const TSearchOptions& options);
 
 // The hits ReplaceAllInUtf8 replaces, in text order, each with its replacement appended to

@@ -309,6 +309,8 @@ private Q_SLOTS:
             QTest::addRow("a word not followed by a line end, %s", name) << buffer << "\\w+(?!$)" << "re greedy";
             QTest::addRow("a letter that is not lower case, %s", name) << buffer << "[[:upper:]]" << "re case";
         }
+        QTest::newRow("whole words beside characters outside ASCII")
+            << QStringLiteral("\u00E9foo foo\u20AC foo\u00E9 foo\U0001F600 foo\u0301 \u0432foo\n_foo foo") << "foo" << "word";
     }
     void EveryPathGivesTheSameHits()
     {
@@ -327,7 +329,7 @@ private Q_SLOTS:
         {
             QString pattern = o.RegEx ? find : QRegularExpression::escape(find);
             if (o.WholeWord)
-                pattern = QStringLiteral("(?<![\\w])") + pattern + QStringLiteral("(?![\\w])");
+                pattern = QStringLiteral("(?<![\\w\\p{M}])") + pattern + QStringLiteral("(?![\\w\\p{M}])");
             QRegularExpression::PatternOptions ro = QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption;
             if (!o.MatchCase)
                 ro |= QRegularExpression::CaseInsensitiveOption;
