@@ -94,9 +94,10 @@ int FullQuillory(const QString& path)
     TStringListSource src(LoadLines(path, 0));
     THighlighterChain chain;
     ConfigureCpp(chain);
-    TSpanStore store(src, chain);
+    // The store's own set-up counts: it is part of what a newly opened document waits for.
     QElapsedTimer t;
     t.start();
+    TSpanStore store(src, chain);
     store.FormatAll();
     const double s = t.nsecsElapsed() / 1e9;
     qint64 spans = 0;

@@ -27,7 +27,7 @@ void TSpanStore::Reset()
 {
     FLinks = FChain.Links();
     FParagraphs.clear();
-    FParagraphs.resize(size_t(std::max(0, FText->ParagraphCount())));
+    FCount = std::max(0, FText->ParagraphCount());
     FFormatted = 0;
     FChainFrom = FChainedUpTo = 0;
 }
@@ -36,12 +36,18 @@ void TSpanStore::FormatNext()
 {
     // A document that changed without telling the store is highlighted again from the top rather
     // than read out of range.
-    if (int(FParagraphs.size()) != FText->ParagraphCount())
+    if (FCount != FText->ParagraphCount())
         Reset();
-    const int count = int(FParagraphs.size());
+    const int count = FCount;
     if (FFormatted >= count)
         return;
     const int p = FFormatted;
+    if (p == int(FParagraphs.size())) {
+        // Room for the whole document at once: its pages are only touched as formatting goes on.
+        if (FParagraphs.capacity() < size_t(count))
+            FParagraphs.reserve(size_t(count));
+        FParagraphs.emplace_back();
+    }
     TEntry& e = FParagraphs[p];
     e.Start = p > 0 ? FParagraphs[p - 1].End : FEmpty;
     HighlightParagraph(FLinks, FText->ParagraphText(p), *e.Start, e.Result, FScratchState);
@@ -55,7 +61,7 @@ void TSpanStore::FormatNext()
     ++FFormatted;
     // Paragraphs after this one that were scanned from the state this one ends with are still
     // right: skip them. This is where an edit stops costing anything.
-    while (FFormatted < count) {
+    while (FFormatted < int(FParagraphs.size())) {
         const TEntry& next = FParagraphs[FFormatted];
         if (!next.HasData || !SameState(next.Start, FParagraphs[FFormatted - 1].End))
             break;
@@ -67,14 +73,20 @@ void TSpanStore::FormatNext()
 
 int TSpanStore::ParagraphsChanged(int first, int removed, int inserted)
 {
-    const int oldCount = int(FParagraphs.size());
+    const int oldCount = FCount;
     first = std::clamp(first, 0, oldCount);
     removed = std::clamp(removed, 0, oldCount - first);
     inserted = std::max(0, inserted);
     // What was formatted after the changed paragraphs stays chained, shifted by the change.
     FChainFrom = first + inserted;
     FChainedUpTo = FFormatted > first + removed ? FFormatted - removed + inserted : 0;
-    if (removed == inserted) {
+    FCount = oldCount - removed + inserted;
+    const int stored = int(FParagraphs.size());
+    if (first + removed >= stored) {
+        // Nothing stored after the change: what it touched goes, the rest has no data anyway.
+        if (first < stored)
+            FParagraphs.resize(size_t(first));
+    } else if (removed == inserted) {
         for (int i = first; i < first + inserted; ++i)
             FParagraphs[i].HasData = false;
     } else {
@@ -82,7 +94,7 @@ int TSpanStore::ParagraphsChanged(int first, int removed, int inserted)
         FParagraphs.insert(FParagraphs.begin() + first, size_t(inserted), TEntry{});
     }
     // The source is the truth: should the caller's counts disagree with it, start over.
-    if (int(FParagraphs.size()) != FText->ParagraphCount()) {
+    if (FCount != FText->ParagraphCount()) {
         Reset();
         return 0;
     }
@@ -93,13 +105,13 @@ int TSpanStore::ParagraphsChanged(int first, int removed, int inserted)
     FFormatted = std::min(FFormatted, first);
     const int target = first + inserted;  // the first paragraph the change did not touch
     int scanned = 0;
-    while (FFormatted < int(FParagraphs.size()) && scanned < ImmediateLimit) {
+    while (FFormatted < FCount && scanned < ImmediateLimit) {
         const int p = FFormatted;
         FormatNext();
         ++scanned;
-        if (FFormatted != p + 1 || FFormatted >= int(FParagraphs.size()))
+        if (FFormatted != p + 1 || FFormatted >= FCount)
             break;  // settled: the rest was scanned from the state it starts with now
-        if (FFormatted >= target && !FParagraphs[FFormatted].HasData)
+        if (FFormatted >= target && (FFormatted >= int(FParagraphs.size()) || !FParagraphs[FFormatted].HasData))
             break;  // what follows was never formatted: background work, not this change's
     }
     return scanned;
@@ -107,29 +119,29 @@ int TSpanStore::ParagraphsChanged(int first, int removed, int inserted)
 
 bool TSpanStore::FormatSlice(int maxParagraphs)
 {
-    for (int i = 0; i < maxParagraphs && FFormatted < int(FParagraphs.size()); ++i)
+    for (int i = 0; i < maxParagraphs && FFormatted < FCount; ++i)
         FormatNext();
     return IsComplete();
 }
 
 void TSpanStore::FormatAll()
 {
-    while (FFormatted < int(FParagraphs.size()))
+    while (FFormatted < FCount)
         FormatNext();
 }
 
 int TSpanStore::Percent() const
 {
-    if (FParagraphs.empty())
+    if (FCount == 0)
         return 100;
-    return int(qint64(FFormatted) * 100 / qint64(FParagraphs.size()));
+    return int(qint64(FFormatted) * 100 / qint64(FCount));
 }
 
 void TSpanStore::EnsureFormatted(int index)
 {
-    if (int(FParagraphs.size()) != FText->ParagraphCount())
+    if (FCount != FText->ParagraphCount())
         Reset();
-    while (FFormatted <= index && FFormatted < int(FParagraphs.size()))
+    while (FFormatted <= index && FFormatted < FCount)
         FormatNext();
 }
 
@@ -160,7 +172,7 @@ const THighlightState& TSpanStore::EndState(int index)
 
 int TSpanStore::NextSearchHit(int from, bool forward)
 {
-    const int count = int(FParagraphs.size());
+    const int count = FCount;
     auto hasHit = [&](int i) {
         const auto& marks = Paragraph(i).Marks;
         return std::any_of(marks.begin(), marks.end(), [](const TMark& m) { return m.Kind == TMarkKind::mkSearch; });

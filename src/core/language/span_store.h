@@ -42,7 +42,7 @@ public:
     // Formatting progress in percent (100 when every paragraph is known).
     int Percent() const;
     int FormattedCount() const { return FFormatted; }
-    bool IsComplete() const { return FFormatted >= int(FParagraphs.size()); }
+    bool IsComplete() const { return FFormatted >= FCount; }
 
     // The result of one paragraph, formatting the paragraphs before it first when needed
     // (an index outside the document gives an empty result).
@@ -50,7 +50,7 @@ public:
     // The states at the start and the end of a paragraph (formats on demand like Paragraph).
     const THighlightState& StartState(int index);
     const THighlightState& EndState(int index);
-    int ParagraphCount() const { return int(FParagraphs.size()); }
+    int ParagraphCount() const { return FCount; }
 
     // The next (or previous) paragraph after (before) `from` that holds a search hit, or -1.
     // Formats on demand.
@@ -74,7 +74,11 @@ private:
     const IParagraphSource* FText;
     THighlighterChain& FChain;
     std::vector<TChainLink> FLinks;
+    // Entries of the paragraphs from the first one up to the last one ever formatted; the
+    // paragraphs after them have no data yet, so a document costs nothing here until it is
+    // highlighted.
     std::vector<TEntry> FParagraphs;
+    int FCount = 0;  // paragraphs in the document
     int FFormatted = 0;
     // After an edit, the paragraphs in (FChainFrom, FChainedUpTo) are the ones formatted before it
     // that the edit did not touch: their states still follow one another, so once the rescan has
