@@ -148,6 +148,8 @@ public:
     void LoadUtf8(QByteArrayView utf8);
     // The text in UTF-8 without copying it into a QString (valid until the next change).
     QByteArrayView Utf8Text() const;
+    // Where a position lies in Utf8Text().
+    qsizetype Utf8Offset(int position) const { return qsizetype(ToByte(position)); }
     int TextLength() const;
     QString TextRange(int start, int length) const;
     // Paragraph count; the display line count (wrapped lines counted one by one) is separate.

@@ -12,18 +12,16 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <numeric>
+
 namespace {
 
 // The colour of search highlights when "LineSearchColor" is automatic (0x00BBGGRR).
 constexpr TColor AutomaticSearchColor = 0x0080EEFF;
 // Temporary highlights mark at most this many hits, so a short word in a huge text stays cheap.
 constexpr int MaxTempHighlights = 10000;
-// Hits applied between two looks at the event queue during Replace All.
-constexpr int ApplyBatch = 512;
-// Hits handed to the control at once when Replace All works on its UTF-8 text.
+// Hits handed to the control at once during Replace All, between two looks at the event queue.
 constexpr size_t Utf8ApplyBatch = 4096;
-// From this many replacements on, the highlighter is paused while they are made.
-constexpr size_t BulkEdits = 1000;
 // Documents with this many paragraphs are not highlighted while Replace All works on them.
 constexpr int BulkParagraphs = 50000;
 
@@ -209,35 +207,75 @@ bool TFrameSearch::DoFind(const QString& text, bool goForward, bool showStatus, 
 int TFrameSearch::ApplyHits(const std::vector<TSearchHit>& hits, TLongOperation* operation, int* delta)
 {
     TEditorControl* e = Editor();
-    // Offsets first, while the text is still the one the hits were found in.
-    std::vector<std::pair<int, int>> ranges;
-    ranges.reserve(hits.size());
-    for (const TSearchHit& hit : hits)
-        ranges.emplace_back(OffsetOf(hit.Range.Start), OffsetOf(hit.Range.End));
-    int applied = 0;
-    int shift = 0;
-    // Rescanning the highlighting after each of many edits would cost far more than the edits:
-    // the highlighter steps aside and formats the result once.
-    THighlighterHold hold(FFrame->Highlighter(), hits.size() >= BulkEdits);
+    if (delta)
+        *delta = 0;
+    if (hits.empty() || e->ReadOnly())
+        return 0;
+    // The hits in UTF-8: one conversion for the first, then a walk along the text to the others.
+    const QByteArrayView text = e->Utf8Text();
+    const auto* data = reinterpret_cast<const uchar*>(text.data());
+    int unit = OffsetOf(hits.front().Range.Start);
+    qsizetype byte = e->Utf8Offset(unit);
+    auto advanceTo = [&](int target) {
+        while (unit < target && byte < text.size()) {
+            const uchar b = data[byte];
+            const int length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+            unit += length == 4 ? 2 : 1;
+            byte += length;
+        }
+        return byte;
+    };
+    std::vector<TUtf8Hit> bytes;
+    bytes.reserve(hits.size());
+    QByteArray replacements;
+    std::vector<int> changes;  // in UTF-16 units, to tell the caller
+    changes.reserve(hits.size());
+    for (const TSearchHit& hit : hits) {
+        const int start = OffsetOf(hit.Range.Start);
+        const int end = OffsetOf(hit.Range.End);
+        TUtf8Hit h;
+        h.Start = advanceTo(start);
+        h.End = advanceTo(end);
+        h.ReplacementStart = replacements.size();
+        replacements += hit.Replacement.toUtf8();
+        h.ReplacementEnd = replacements.size();
+        bytes.push_back(h);
+        changes.push_back(int(hit.Replacement.size()) - (end - start));
+    }
+    const size_t applied = ApplyUtf8Hits(bytes, replacements, operation);
+    if (delta)
+        *delta = std::accumulate(changes.begin(), changes.begin() + qsizetype(applied), 0);
+    return int(applied);
+}
+
+size_t TFrameSearch::ApplyUtf8Hits(const std::vector<TUtf8Hit>& hits, const QByteArray& replacements,
+                                   TLongOperation* operation)
+{
+    TEditorControl* e = Editor();
+    quint64 version = e->TextVersion();
+    size_t applied = 0;
+    qsizetype offset = 0;
+    // Rescanning the highlighting after each batch would cost more than the edits: the
+    // highlighter holds and formats the result once.
+    const THighlighterHold hold(FFrame->Highlighter(), hits.size() > Utf8ApplyBatch);
     e->BeginUndoAction();
     e->BeginUpdate();
-    for (size_t i = 0; i < hits.size(); ++i) {
-        if (i % ApplyBatch == 0 && i > 0) {
-            FHost->UpdateProgress(50 + int(qint64(i) * 50 / qint64(hits.size())));
-            FHost->SetStatusText(TDocSearcher::ReplacementsDoneMessage(applied));
-            if (operation && !operation->KeepGoing())
+    while (applied < hits.size()) {
+        if (applied > 0) {
+            FHost->UpdateProgress(50 + int(qint64(applied) * 50 / qint64(hits.size())));
+            FHost->SetStatusText(TDocSearcher::ReplacementsDoneMessage(int(applied)));
+            // Should anything change the text while events are let through, the hits left no
+            // longer point at it: stop there.
+            if ((operation && !operation->KeepGoing()) || e->TextVersion() != version)
                 break;
         }
-        const int start = ranges[i].first + shift;
-        const int length = ranges[i].second - ranges[i].first;
-        e->ReplaceRange(start, length, hits[i].Replacement);
-        shift += int(hits[i].Replacement.size()) - length;
-        ++applied;
+        const size_t n = std::min(Utf8ApplyBatch, hits.size() - applied);
+        offset += e->ReplaceUtf8(std::span<const TUtf8Hit>(hits).subspan(applied, n), replacements, offset);
+        version = e->TextVersion();
+        applied += n;
     }
     e->EndUpdate();
     e->EndUndoAction();
-    if (delta)
-        *delta = shift;
     return applied;
 }
 
@@ -340,27 +378,7 @@ int TFrameSearch::ReplaceAllInBuffer(const QString& text, const QString& replace
     if (found.Error.IsError() || changedUnderneath || hits.empty())
         return 0;
     // Escape while searching keeps the hits found so far; Escape while replacing stops there.
-    const bool mayStop = !found.Cancelled;
-    size_t applied = 0;
-    qsizetype offset = 0;
-    const THighlighterHold hold(FFrame->Highlighter(), hits.size() > Utf8ApplyBatch);
-    e->BeginUndoAction();
-    e->BeginUpdate();
-    while (applied < hits.size()) {
-        if (applied > 0) {
-            FHost->UpdateProgress(50 + int(qint64(applied) * 50 / qint64(hits.size())));
-            FHost->SetStatusText(TDocSearcher::ReplacementsDoneMessage(int(applied)));
-            if ((mayStop && !operation.KeepGoing()) || e->TextVersion() != version)
-                break;
-        }
-        const size_t n = std::min(Utf8ApplyBatch, hits.size() - applied);
-        offset += e->ReplaceUtf8(std::span<const TUtf8Hit>(hits).subspan(applied, n), replacements, offset);
-        version = e->TextVersion();
-        applied += n;
-    }
-    e->EndUpdate();
-    e->EndUndoAction();
-    return int(applied);
+    return int(ApplyUtf8Hits(hits, replacements, found.Cancelled ? nullptr : &operation));
 }
 
 int TFrameSearch::DoReplaceSel(const QString& text, const QString& replaceText, int rangeEnd, int rangeStart,

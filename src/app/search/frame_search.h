@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/search/doc_searcher.h"
+#include "core/search/utf8_replace.h"
 
 #include <QObject>
 #include <QPointer>
@@ -98,6 +99,9 @@ private:
     // Applies hits (positions in the unchanged text) in order as one undo step; stops early when
     // the operation is cancelled. Returns the number applied and their total change in length.
     int ApplyHits(const std::vector<TSearchHit>& hits, class TLongOperation* operation, int* delta);
+    // The same for hits in the control's UTF-8 text; without an operation nothing stops it.
+    size_t ApplyUtf8Hits(const std::vector<TUtf8Hit>& hits, const QByteArray& replacements,
+                         class TLongOperation* operation);
     // Replace All over the whole document, searching the control's UTF-8 text where it lies and
     // handing the hits to it in batches (one undo step). found tells how the search ended; returns
     // the number of replacements made.

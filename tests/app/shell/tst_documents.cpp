@@ -404,7 +404,7 @@ private Q_SLOTS:
         FAnswers = {3}; // as hex, a copy (the box is checked by default)
         TDialogService::SetResponder([this](const TTaskDialogSpec& spec) {
             FAsked << spec;
-            return TTaskDialogResult{FAnswers.isEmpty() ? 0 : FAnswers.takeFirst(), spec.CheckBoxChecked, true};
+            return TTaskDialogResult{FAnswers.isEmpty() ? 0 : FAnswers.takeFirst(), spec.CheckBoxChecked, true, {}};
         });
         QVERIFY(FMain->LoadFile(binary, false));
         QVERIFY(Editor()->Text().startsWith(QStringLiteral("4D5A0300")));

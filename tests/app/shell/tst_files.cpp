@@ -78,7 +78,7 @@ private:
     void Answer(std::initializer_list<int> buttons)
     {
         for (int b : buttons)
-            FAnswers << TTaskDialogResult{b, false, true};
+            FAnswers << TTaskDialogResult{b, false, true, {}};
     }
     void CloseAll()
     {
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QVERIFY(!FMain->LoadFile(path, false));
         QCOMPARE(FMain->FrameCount(), 0);
         // Open, with the box checked: the question is gone for good, in the settings file too.
-        FAnswers = {TTaskDialogResult{1, true, true}};
+        FAnswers = {TTaskDialogResult{1, true, true, {}}};
         QVERIFY(FMain->LoadFile(path, false));
         QCOMPARE(Editor()->Text(), QStringLiteral("busy"));
         QVERIFY(!FMain->AppOptions().WarnLockedFiles);

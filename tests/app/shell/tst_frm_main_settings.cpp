@@ -80,9 +80,9 @@ private Q_SLOTS:
         spec.MainText = QStringLiteral("Are you sure you want to save all modified documents?");
         spec.Buttons = {{tbYes, QStringLiteral("&Yes"), {}}, {tbNo, QStringLiteral("&No"), {}}};
         spec.DontShowKey = QStringLiteral("ConfirmSaveAll");
-        FAnswers << TTaskDialogResult{tbNo, true, true};
+        FAnswers << TTaskDialogResult{tbNo, true, true, {}};
         QCOMPARE(TDialogService::Ask(spec).Button, int(tbNo)); // checked, but declined: nothing kept
-        FAnswers << TTaskDialogResult{tbYes, true, true};
+        FAnswers << TTaskDialogResult{tbYes, true, true, {}};
         QCOMPARE(TDialogService::Ask(spec).Button, int(tbYes));
         QCOMPARE(FAsked.size(), 2);
         const TTaskDialogResult third = TDialogService::Ask(spec);
@@ -120,7 +120,7 @@ private Q_SLOTS:
             ini.WriteString(QStringLiteral("General"), QStringLiteral("StatusItems"), QStringLiteral("0,10"));
             QVERIFY(ini.UpdateFile());
             auto main = MakeMain(first.path());
-            FAnswers << TTaskDialogResult{1, false, true};
+            FAnswers << TTaskDialogResult{1, false, true, {}};
             FFiles << TFileDialogResult{true, {exported}, 0};
             main->Commands()->Action(u"CmdImportExport")->trigger();
             QCOMPARE(FAsked.last().Title, QStringLiteral("Import and Export Settings"));
@@ -128,11 +128,11 @@ private Q_SLOTS:
         }
         auto other = MakeMain(second.path());
         // Its own file is refused.
-        FAnswers << TTaskDialogResult{2, false, true};
+        FAnswers << TTaskDialogResult{2, false, true, {}};
         FFiles << TFileDialogResult{true, {SettingsOf(second.path())}, 0};
         other->Commands()->Action(u"CmdImportExport")->trigger();
         QVERIFY(FAsked.last().MainText.contains(QStringLiteral("is not a valid settings file")));
-        FAnswers << TTaskDialogResult{2, false, true};
+        FAnswers << TTaskDialogResult{2, false, true, {}};
         FFiles << TFileDialogResult{true, {exported}, 0};
         other->Commands()->Action(u"CmdImportExport")->trigger();
         QCOMPARE(other->Status()->GeneralText(), QStringLiteral(" Settings imported successfully"));

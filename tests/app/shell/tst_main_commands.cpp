@@ -34,7 +34,8 @@ void DumpMenu(const QMenu* menu, int depth, QStringList& out)
                 DumpMenu(sub, depth + 1, out);
             }
         } else {
-            const bool split = action->parentWidget() && action->parentWidget()->findChild<QMenu*>(action->objectName() + QStringLiteral("List"));
+            QWidget* owner = qobject_cast<QWidget*>(action->parent());
+            const bool split = owner && owner->findChild<QMenu*>(action->objectName() + QStringLiteral("List"));
             out << indent + action->objectName() + (split ? QStringLiteral(" (split)") : QString());
         }
     }
