@@ -804,9 +804,12 @@ qsizetype TEditorControl::ReplaceUtf8(std::span<const TUtf8Hit> hits, QByteArray
             return byte;
         const size_t i = size_t(after - hits.begin()) - 1;
         const TUtf8Hit& hit = hits[i];
-        const long newStart = long(hit.Start + offset) + shifts[i];
-        if (byte >= long(hit.End + offset) && hit.End > hit.Start)
+        const long oldStart = long(hit.Start + offset);
+        // Past the replaced text (at its end only when it had any: an insertion is decided by
+        // gravity).
+        if (byte >= long(hit.End + offset) && (hit.End > hit.Start || byte > oldStart))
             return byte + shifts[i + 1];
+        const long newStart = oldStart + shifts[i];
         return gravity == tgAfter ? newStart + long(hit.ReplacementEnd - hit.ReplacementStart) : newStart;
     };
     for (const auto& view : views) {

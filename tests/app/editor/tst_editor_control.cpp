@@ -433,10 +433,19 @@ private Q_SLOTS:
         QCOMPARE(e->TextLength(), 8);
         QCOMPARE(e->ParagraphStart(3), 7);
         QCOMPARE(e->ParagraphText(1).toString(), QStringLiteral("b"));
+        // Insertions (empty ranges): a tracker at one goes by its gravity, one after it moves on.
+        const int at = e->AddTracker(1);
+        const int atAfter = e->AddTracker(1, tgAfter);
+        const int beyond = e->AddTracker(2);
+        e->ReplaceUtf8(std::vector<TUtf8Hit>{{1, 1, 0, 2}, {5, 6, 2, 3}}, "++C");
+        QCOMPARE(e->Text(), QStringLiteral("a++\r\nb\nC\nd"));
+        QCOMPARE(e->TrackerPosition(at), 1);
+        QCOMPARE(e->TrackerPosition(atAfter), 3);
+        QCOMPARE(e->TrackerPosition(beyond), 4);
         // A read-only control takes none of them.
         e->SetReadOnly(true);
         QCOMPARE(e->ReplaceUtf8(std::vector<TUtf8Hit>{{0, 1, 0, 1}}, "\n"), qsizetype(0));
-        QCOMPARE(e->Text(), QStringLiteral("a\r\nb\nc\nd"));
+        QCOMPARE(e->Text(), QStringLiteral("a++\r\nb\nC\nd"));
     }
 
     void TrackersFollowTypingAndUndo()
