@@ -137,8 +137,10 @@ void TFrmMain::DoCopyHtml(TFrmEditor* frame)
     writers.PlusToHTML.Title = ExportTitle(frame);
     auto* data = new QMimeData;
     data->setText(frame->Editor()->HasSelection() ? frame->Editor()->SelectedText() : QString());
-    data->setData(ClipboardFormatMime(QString::fromLatin1(cfHtmlFormat)),
-                  HtmlClipboardData(writers.PlusToHTML.Selection()));
+    const QString html = writers.PlusToHTML.Selection();
+    data->setData(ClipboardFormatMime(QString::fromLatin1(cfHtmlFormat)), HtmlClipboardData(html));
+    // Other programs here read the page itself under the standard type.
+    data->setData(ClipboardStandardMime(QString::fromLatin1(cfHtmlFormat)), HtmlClipboardPage(html));
     QGuiApplication::clipboard()->setMimeData(data);
     UpdateControls();
 }
@@ -186,9 +188,13 @@ void TFrmMain::DoCopy(TFrmEditor* frame, bool includeRtf)
         delete data;
         return;
     }
-    // The RTF text ends in a NUL of its own.
-    if (!rtf.isEmpty())
-        data->setData(ClipboardFormatMime(QString::fromLatin1(cfRichTextFormat)), RtfEncode(rtf));
+    // The RTF text ends in a NUL of its own; under the standard type it goes without.
+    if (!rtf.isEmpty()) {
+        const QByteArray bytes = RtfEncode(rtf);
+        data->setData(ClipboardFormatMime(QString::fromLatin1(cfRichTextFormat)), bytes);
+        data->setData(ClipboardStandardMime(QString::fromLatin1(cfRichTextFormat)),
+                      bytes.endsWith('\0') ? bytes.chopped(1) : bytes);
+    }
     QGuiApplication::clipboard()->setMimeData(data);
     UpdateControls();
 }

@@ -333,13 +333,23 @@ void TPlusToHTML::Write(TTextPos a, TTextPos b, QStringList* list, QIODevice* st
     Progress(true);
 }
 
+namespace {
+
+const QByteArray ClipboardHead = QByteArrayLiteral(
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"
+    "<html><head><META http-equiv=Content-Type content=\"text/html; charset=utf-8\"></head>"
+    "<body><!--StartFragment-->");
+const QByteArray ClipboardTail = QByteArrayLiteral("<!--EndFragment--></body></html>");
+
+} // namespace
+
+QByteArray HtmlClipboardPage(const QString& fragment)
+{
+    return ClipboardHead + fragment.toUtf8() + ClipboardTail;
+}
+
 QByteArray HtmlClipboardData(const QString& fragment)
 {
-    static const QByteArray head = QByteArrayLiteral(
-        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"
-        "<html><head><META http-equiv=Content-Type content=\"text/html; charset=utf-8\"></head>"
-        "<body><!--StartFragment-->");
-    static const QByteArray tail = QByteArrayLiteral("<!--EndFragment--></body></html>");
     const auto header = [](int startHtml, int endHtml, int startFragment, int endFragment) {
         return QStringLiteral("Version:1.0\r\nStartHTML:%1\r\nEndHTML:%2\r\nStartFragment:%3\r\nEndFragment:%4\r\n")
             .arg(startHtml, 8, 10, QLatin1Char('0'))
@@ -348,15 +358,13 @@ QByteArray HtmlClipboardData(const QString& fragment)
             .arg(endFragment, 8, 10, QLatin1Char('0'))
             .toLatin1();
     };
-    const QByteArray body = fragment.toUtf8();
+    const QByteArray page = HtmlClipboardPage(fragment);
     const int startHtml = int(header(0, 0, 0, 0).size());
-    const int startFragment = startHtml + int(head.size());
-    const int endFragment = startFragment + int(body.size());
-    const int endHtml = endFragment + int(tail.size());
+    const int startFragment = startHtml + int(ClipboardHead.size());
+    const int endHtml = startHtml + int(page.size());
+    const int endFragment = endHtml - int(ClipboardTail.size());
     QByteArray data = header(startHtml, endHtml, startFragment, endFragment);
-    data += head;
-    data += body;
-    data += tail;
+    data += page;
     data += '\0';
     return data;
 }

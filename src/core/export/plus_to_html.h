@@ -48,3 +48,5 @@ QString HtmlEscape(const QString& text);
 // The "HTML Format" clipboard data around a fragment: a header of byte offsets, an HTML page that
 // holds the fragment between its markers, UTF-8, NUL-terminated. Offsets count bytes of this data.
 QByteArray HtmlClipboardData(const QString& fragment);
+// The HTML page of that data alone (what other programs read as "text/html"), UTF-8.
+QByteArray HtmlClipboardPage(const QString& fragment);

@@ -14,3 +14,7 @@ inline constexpr const char* cfColumnSelect = "Quillory Column Select";
 
 // The MIME type of a named clipboard format.
 QString ClipboardFormatMime(const QString& formatName);
+// The standard MIME type under which other programs read the same content ("text/html" for
+// "HTML Format", which there holds the page without the format's header; "text/rtf" for "Rich
+// Text Format", without its closing NUL); empty for the program's own formats.
+QString ClipboardStandardMime(const QString& formatName);

@@ -215,6 +215,11 @@ private Q_SLOTS:
             "</DIV>");
         const QByteArray html = Mime(cfHtmlFormat);
         QCOMPARE(html, HtmlClipboardData(fragment));
+        // Other programs read the page itself as text/html.
+        const QByteArray page = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/html"));
+        QVERIFY(page.startsWith("<!DOCTYPE HTML PUBLIC"));
+        QVERIFY(page.contains(fragment.toUtf8()));
+        QCOMPARE(html.mid(97, 513 - 97), page);
         QVERIFY(html.startsWith("Version:1.0\r\nStartHTML:00000097\r\nEndHTML:00000"));
         QVERIFY(html.contains("\r\nStartFragment:00000269\r\n"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("namespace demo"));
@@ -250,6 +255,7 @@ private Q_SLOTS:
         QVERIFY2(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252"), rtf.constData());
         QVERIFY2(rtf.contains("\\slmult1\\plain\\f0\\fs20\\b\\cf"), rtf.constData());
         QVERIFY2(rtf.endsWith(QByteArray("namespace\\plain\\f0\\fs20\\cf0  demo\r\n\\par }") + '\0'), rtf.constData());
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf")), rtf.chopped(1));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("namespace demo"));
 
         // Plain Copy with "IncludeRTFOnCopy" off places no RTF.
