@@ -362,7 +362,7 @@ int TFrameSearch::ReplaceAllInBuffer(const QString& text, const QString& replace
     TEditorControl* e = Editor();
     if (e->ReadOnly())
         return 0;
-    quint64 version = e->TextVersion();
+    const quint64 version = e->TextVersion();
     bool changedUnderneath = false;
     std::vector<TUtf8Hit> hits;
     QByteArray replacements;
