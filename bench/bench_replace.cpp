@@ -6,7 +6,7 @@
 #include "app/editor/editor_control.h"
 #include "app/search/frame_search.h"
 #include "app/shell/frm_editor.h"
-#include "core/shell/settings.h"
+#include "core/settings/settings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

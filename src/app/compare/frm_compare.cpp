@@ -10,9 +10,9 @@
 #include "app/ui/task_dialog.h"
 #include "core/compare/compare_source.h"
 #include "core/compare/line_hasher.h"
-#include "core/shell/form_position.h"
-#include "core/shell/mem_ini_file.h"
-#include "core/shell/text_file.h"
+#include "core/settings/form_position.h"
+#include "core/settings/mem_ini_file.h"
+#include "core/files/text_file.h"
 
 #include <QApplication>
 #include <QBoxLayout>

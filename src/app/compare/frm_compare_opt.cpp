@@ -5,7 +5,7 @@
 #include "app/shell/help_pages.h"
 #include "app/ui/task_dialog.h"
 #include "core/compare/compare_source.h"
-#include "core/shell/mem_ini_file.h"
+#include "core/settings/mem_ini_file.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

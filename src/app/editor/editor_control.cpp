@@ -1,6 +1,6 @@
 #include "app/editor/editor_control.h"
 #include "app/editor/utf8_units.h"
-#include "core/shell/text_file.h"
+#include "core/files/text_file.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -17,9 +17,9 @@
 
 #include "app/editor/position_trackers.h"
 #include "app/editor/style_allocator.h"
-#include "core/language/paragraph_source.h"
+#include "core/text/paragraph_source.h"
 #include "core/search/utf8_replace.h"
-#include "core/shell/line_break.h"
+#include "core/text/line_break.h"
 
 // The program builds with QT_NO_KEYWORDS; QScintilla's header still says "signals" and "slots".
 #ifndef signals

@@ -1,6 +1,6 @@
 #include "app/platform/single_instance.h"
 
-#include "core/shell/data_folders.h"
+#include "core/files/data_folders.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>

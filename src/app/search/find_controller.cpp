@@ -9,7 +9,7 @@
 #include "app/shell/quillory_application.h"
 #include "app/ui/vm_history_combo_box.h"
 #include "core/search/reg_expr_error.h"
-#include "core/shell/mem_ini_file.h"
+#include "core/settings/mem_ini_file.h"
 
 #include <QAction>
 #include <QFileInfo>

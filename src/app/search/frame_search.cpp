@@ -7,7 +7,7 @@
 #include "core/language/highlighter_chain.h"
 #include "core/search/text_buffer_source.h"
 #include "core/search/utf8_replace.h"
-#include "core/shell/settings.h"
+#include "core/settings/settings.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -4,8 +4,8 @@
 #include "app/editor/editor_control.h"
 #include "app/editor/frame_highlighter.h"
 #include "app/platform/file_lock.h"
-#include "core/shell/indent_detection.h"
-#include "core/shell/settings_codecs.h"
+#include "core/text/indent_detection.h"
+#include "core/settings/settings_codecs.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 
 #include "core/language/syntax_file.h"
 #include "core/shell/navigation_history.h"
-#include "core/shell/settings.h"
-#include "core/shell/text_file.h"
+#include "core/settings/settings.h"
+#include "core/files/text_file.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "app/shell/frm_file_history.h"
 
 #include "app/ui/task_dialog.h"
-#include "core/shell/file_history.h"
+#include "core/files/file_history.h"
 #include "core/shell/status_texts.h"
 
 #include <QDesktopServices>

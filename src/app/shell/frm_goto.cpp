@@ -3,7 +3,7 @@
 #include "app/editor/editor_control.h"
 #include "app/shell/frm_editor.h"
 #include "core/shell/document_tabs.h"
-#include "core/shell/mem_ini_file.h"
+#include "core/settings/mem_ini_file.h"
 
 #include <QCheckBox>
 #include <QComboBox>

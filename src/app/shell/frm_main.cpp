@@ -9,10 +9,10 @@
 #include "app/shell/help_pages.h"
 #include "app/ui/task_dialog.h"
 #include "core/language/syntax_file.h"
-#include "core/shell/form_position.h"
-#include "core/shell/mem_ini_file.h"
-#include "core/shell/message_box_keys.h"
-#include "core/shell/settings_codecs.h"
+#include "core/settings/form_position.h"
+#include "core/settings/mem_ini_file.h"
+#include "core/settings/message_box_keys.h"
+#include "core/settings/settings_codecs.h"
 
 #include <QAction>
 #include <QApplication>

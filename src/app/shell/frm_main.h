@@ -2,11 +2,11 @@
 // later starts, dropped files and the command line.
 #pragma once
 
-#include "core/shell/command_line.h"
+#include "core/commands/command_line.h"
 #include "core/shell/document_tabs.h"
-#include "core/shell/data_folders.h"
-#include "core/shell/settings.h"
-#include "core/shell/text_file.h"
+#include "core/files/data_folders.h"
+#include "core/settings/settings.h"
+#include "core/files/text_file.h"
 
 #include <QMainWindow>
 #include <QPointer>

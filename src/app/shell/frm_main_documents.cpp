@@ -12,13 +12,13 @@
 #include "app/platform/file_lock.h"
 #include "app/ui/task_dialog.h"
 #include "app/ui/vm_status_bar.h"
-#include "core/shell/ansi_codec.h"
+#include "core/files/ansi_codec.h"
 #include "core/language/highlighter_chain.h"
 #include "core/language/syntax_file.h"
-#include "core/shell/file_names.h"
-#include "core/shell/path_compare.h"
+#include "core/files/file_names.h"
+#include "core/files/path_compare.h"
 #include "core/shell/status_texts.h"
-#include "core/shell/text_file.h"
+#include "core/files/text_file.h"
 
 #include <QAction>
 #include <QApplication>

@@ -13,11 +13,11 @@
 #include "app/shell/main_status.h"
 #include "app/ui/input_query.h"
 #include "app/ui/task_dialog.h"
-#include "core/shell/file_names.h"
-#include "core/shell/mem_ini_file.h"
-#include "core/shell/path_compare.h"
+#include "core/files/file_names.h"
+#include "core/settings/mem_ini_file.h"
+#include "core/files/path_compare.h"
 #include "core/shell/status_texts.h"
-#include "core/shell/text_file.h"
+#include "core/files/text_file.h"
 
 #include <QApplication>
 #include <QDateTime>

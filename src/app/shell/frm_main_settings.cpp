@@ -5,10 +5,10 @@
 #include "app/shell/main_commands.h"
 #include "app/shell/main_status.h"
 #include "app/ui/task_dialog.h"
-#include "core/shell/form_position.h"
-#include "core/shell/mem_ini_file.h"
-#include "core/shell/settings_codecs.h"
-#include "core/shell/settings_exchange.h"
+#include "core/settings/form_position.h"
+#include "core/settings/mem_ini_file.h"
+#include "core/settings/settings_codecs.h"
+#include "core/settings/settings_exchange.h"
 
 #include <QAction>
 #include <QDate>

@@ -12,9 +12,9 @@
 #include "app/ui/progress_display.h"
 #include "app/ui/task_dialog.h"
 #include "core/language/syntax_file.h"
-#include "core/shell/file_names.h"
-#include "core/shell/mem_ini_file.h"
-#include "core/shell/path_compare.h"
+#include "core/files/file_names.h"
+#include "core/settings/mem_ini_file.h"
+#include "core/files/path_compare.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -15,11 +15,11 @@
 #include "app/shell/main_status.h"
 #include "app/ui/ide_tab.h"
 #include "app/ui/task_dialog.h"
-#include "core/shell/ansi_codec.h"
-#include "core/shell/file_history.h"
-#include "core/shell/mem_ini_file.h"
-#include "core/shell/settings_codecs.h"
-#include "core/shell/text_file.h"
+#include "core/files/ansi_codec.h"
+#include "core/files/file_history.h"
+#include "core/settings/mem_ini_file.h"
+#include "core/settings/settings_codecs.h"
+#include "core/files/text_file.h"
 #include "core/ui/tab_colors.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "app/shell/help_pages.h"
 #include "app/ui/task_dialog.h"
 #include "core/shell/document_tabs.h"
-#include "core/shell/mem_ini_file.h"
+#include "core/settings/mem_ini_file.h"
 
 #include <QDialogButtonBox>
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "app/shell/frm_main.h"
 #include "app/shell/help_pages.h"
 #include "app/ui/task_dialog.h"
-#include "core/shell/mem_ini_file.h"
+#include "core/settings/mem_ini_file.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #include "app/shell/help_pages.h"
 
-#include "core/shell/data_folders.h"
+#include "core/files/data_folders.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 // the toolbars, the context menus and the enabling of commands.
 #pragma once
 
-#include "core/shell/command_catalogue.h"
-#include "core/shell/command_states.h"
+#include "core/commands/command_catalogue.h"
+#include "core/commands/command_states.h"
 
 #include <QHash>
 #include <QList>

@@ -6,7 +6,7 @@
 #include "app/shell/frm_splash.h"
 #include "app/shell/quillory_application.h"
 #include "app/ui/task_dialog.h"
-#include "core/shell/mem_ini_file.h"
+#include "core/settings/mem_ini_file.h"
 
 #include <QCursor>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #include "core/compare/compare_source.h"
 
-#include "core/shell/mem_ini_file.h"
-#include "core/shell/settings_codecs.h"
-#include "core/shell/text_file.h"
+#include "core/settings/mem_ini_file.h"
+#include "core/settings/settings_codecs.h"
+#include "core/files/text_file.h"
 
 #include <QFile>
 

@@ -5,7 +5,7 @@
 // highlighter chain. Nothing here paints, and nothing here knows Scintilla.
 #pragma once
 
-#include "core/language/paragraph_source.h"
+#include "core/text/paragraph_source.h"
 #include "core/language/span.h"
 
 #include <QString>

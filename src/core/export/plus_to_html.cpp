@@ -1,6 +1,6 @@
 #include "core/export/plus_to_html.h"
 
-#include "core/shell/ansi_codec.h"
+#include "core/files/ansi_codec.h"
 
 #include <QIODevice>
 #include <QSet>

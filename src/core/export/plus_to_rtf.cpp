@@ -1,6 +1,6 @@
 #include "core/export/plus_to_rtf.h"
 
-#include "core/shell/ansi_codec.h"
+#include "core/files/ansi_codec.h"
 
 #include <QHash>
 #include <QIODevice>

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "core/language/highlighter_chain.h"
-#include "core/language/paragraph_source.h"
+#include "core/text/paragraph_source.h"
 #include "core/language/span.h"
 
 #include <memory>

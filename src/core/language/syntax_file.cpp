@@ -1,7 +1,7 @@
 #include "core/language/syntax_file.h"
 
-#include "core/shell/mem_ini_file.h"
-#include "core/shell/settings.h"
+#include "core/settings/mem_ini_file.h"
+#include "core/settings/settings.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -10,7 +10,7 @@
 
 #include "core/language/highlighter_chain.h"
 #include "core/language/span.h"
-#include "core/shell/settings_codecs.h"
+#include "core/settings/settings_codecs.h"
 
 #include <QString>
 #include <QStringList>

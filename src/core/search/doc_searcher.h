@@ -6,7 +6,7 @@
 // the document and never shows anything; the messages below are for the caller's status bar.
 #pragma once
 
-#include "core/language/paragraph_source.h"
+#include "core/text/paragraph_source.h"
 #include "core/search/reg_expr.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "core/search/find_options.h"
 
-#include "core/shell/mem_ini_file.h"
+#include "core/settings/mem_ini_file.h"
 
 #include <QFileInfo>
 

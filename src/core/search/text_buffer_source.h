@@ -3,7 +3,7 @@
 // It does not copy the text: the string must outlive the source and stay unchanged.
 #pragma once
 
-#include "core/language/paragraph_source.h"
+#include "core/text/paragraph_source.h"
 
 #include <vector>
 

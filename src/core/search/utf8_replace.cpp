@@ -1,6 +1,6 @@
 #include "core/search/utf8_replace.h"
 
-#include "core/shell/text_file.h"
+#include "core/files/text_file.h"
 
 #include <algorithm>
 #include <cstring>

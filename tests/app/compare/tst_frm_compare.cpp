@@ -6,7 +6,7 @@
 #include "app/shell/frm_editor.h"
 #include "app/shell/main_commands.h"
 #include "app/ui/task_dialog.h"
-#include "core/shell/mem_ini_file.h"
+#include "core/settings/mem_ini_file.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -10,7 +10,7 @@
 #include "app/shell/main_status.h"
 #include "app/ui/task_dialog.h"
 #include "app/ui/vm_history_combo_box.h"
-#include "core/shell/mem_ini_file.h"
+#include "core/settings/mem_ini_file.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "app/shell/main_commands.h"
 #include "app/shell/main_status.h"
 #include "app/ui/task_dialog.h"
-#include "core/shell/ansi_codec.h"
+#include "core/files/ansi_codec.h"
 
 #include <QAction>
 #include <QClipboard>

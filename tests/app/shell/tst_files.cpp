@@ -10,8 +10,8 @@
 #include "app/shell/main_commands.h"
 #include "app/ui/input_query.h"
 #include "app/ui/task_dialog.h"
-#include "core/shell/data_folders.h"
-#include "core/shell/mem_ini_file.h"
+#include "core/files/data_folders.h"
+#include "core/settings/mem_ini_file.h"
 
 #include <QAction>
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 #include "app/shell/quillory_application.h"
 #include "app/ui/task_dialog.h"
 #include "core/search/reg_expr_error.h"
-#include "core/shell/mem_ini_file.h"
+#include "core/settings/mem_ini_file.h"
 
 #include <QClipboard>
 #include <QSignalSpy>

@@ -4,8 +4,8 @@
 #include "app/shell/main_commands.h"
 #include "app/shell/main_status.h"
 #include "app/ui/task_dialog.h"
-#include "core/shell/mem_ini_file.h"
-#include "core/shell/settings_codecs.h"
+#include "core/settings/mem_ini_file.h"
+#include "core/settings/settings_codecs.h"
 
 #include <QAction>
 #include <QMenu>

@@ -7,8 +7,8 @@
 #include "app/shell/frm_editor.h"
 #include "app/shell/frm_main.h"
 #include "app/ui/task_dialog.h"
-#include "core/shell/data_folders.h"
-#include "core/shell/mem_ini_file.h"
+#include "core/files/data_folders.h"
+#include "core/settings/mem_ini_file.h"
 
 #include <QProcess>
 #include <QRandomGenerator>

@@ -14,8 +14,8 @@
 #include "app/ui/ide_tab.h"
 #include "app/ui/progress_display.h"
 #include "app/ui/task_dialog.h"
-#include "core/shell/mem_ini_file.h"
-#include "core/shell/settings_codecs.h"
+#include "core/settings/mem_ini_file.h"
+#include "core/settings/settings_codecs.h"
 
 #include <QAction>
 #include <QStatusBar>

@@ -1,7 +1,7 @@
 #include "quill_test.h"
 #include "core/compare/compare_rows.h"
 #include "core/compare/compare_source.h"
-#include "core/shell/mem_ini_file.h"
+#include "core/settings/mem_ini_file.h"
 
 #include <QTemporaryDir>
 

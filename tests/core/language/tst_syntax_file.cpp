@@ -2,7 +2,7 @@
 
 #include "core/language/paragraph_highlighter.h"
 #include "core/language/syntax_file.h"
-#include "core/shell/settings.h"
+#include "core/settings/settings.h"
 
 #include <QRandomGenerator>
 

@@ -2,7 +2,7 @@
 #include "core/search/doc_searcher.h"
 #include "core/search/text_buffer_source.h"
 #include "core/search/utf8_replace.h"
-#include "core/shell/text_file.h"
+#include "core/files/text_file.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "quill_test.h"
 #include "core/search/find_options.h"
-#include "core/shell/mem_ini_file.h"
+#include "core/settings/mem_ini_file.h"
 
 class TTestFindOptions : public QObject
 {

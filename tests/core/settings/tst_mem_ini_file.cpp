@@ -1,5 +1,5 @@
 #include "quill_test.h"
-#include "core/shell/mem_ini_file.h"
+#include "core/settings/mem_ini_file.h"
 
 #include <QRandomGenerator>
 #include <QStringDecoder>

@@ -1,9 +1,9 @@
 #include "quill_test.h"
-#include "core/shell/data_folders.h"
-#include "core/shell/form_position.h"
-#include "core/shell/message_box_keys.h"
-#include "core/shell/settings.h"
-#include "core/shell/settings_exchange.h"
+#include "core/files/data_folders.h"
+#include "core/settings/form_position.h"
+#include "core/settings/message_box_keys.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_exchange.h"
 
 #include <QRandomGenerator>
 #include <QStringEncoder>

@@ -1,5 +1,5 @@
 #include "quill_test.h"
-#include "core/shell/settings_codecs.h"
+#include "core/settings/settings_codecs.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "quill_test.h"
 #include "core/shell/document_tabs.h"
-#include "core/shell/file_history.h"
+#include "core/files/file_history.h"
 #include "core/shell/window_list.h"
 
 #include <QDir>

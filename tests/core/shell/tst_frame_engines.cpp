@@ -1,5 +1,5 @@
 #include "quill_test.h"
-#include "core/shell/indent_detection.h"
+#include "core/text/indent_detection.h"
 #include "core/shell/navigation_history.h"
 #include "core/shell/status_texts.h"
 

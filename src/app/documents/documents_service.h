@@ -1,0 +1,156 @@
+// TDocumentsService: the open documents and everything done to them as files: creating frames,
+// making one current, opening, reading, saving (Save, Save As, Save As Copy, Save All, Save As
+// Template), backups, reloading, closing with the unsaved-changes questions, the document groups,
+// locks on opened files and the recent-file list.
+//
+// It owns the document area's frames but not the window: it tells the window what happened
+// through its signals (a frame was created, became current, was read, saved or closed), and the
+// window and the features decide what that means for menus, status bar and syntax. It never
+// writes a file other than through the safe writer, and never leaves a document whose read
+// failed where it could be saved over the file.
+#pragma once
+
+#include "app/documents/document_area.h"
+#include "core/files/text_file.h"
+#include "core/shell/document_tabs.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class TFrmEditor;
+class TMainHost;
+struct TFileDialogSpec;
+struct TTextFileRead;
+
+class TDocumentsService : public QObject
+{
+    Q_OBJECT
+public:
+    TDocumentsService(TMainHost& host, TDocumentArea* area);
+    ~TDocumentsService() override;
+
+    TDocumentArea* Area() const { return FArea; }
+
+    // The open documents: frames in tab order (main group, then split group), the current one,
+    // and by handle (nullptr for a handle that has closed).
+    int FrameCount() const;
+    TFrmEditor* FrameAt(int index) const;
+    TFrmEditor* FrameByHandle(qint64 handle) const;
+    TFrmEditor* CurrentFrame() const { return FCurrentFrame; }
+    // All documents, most recently activated first.
+    const TDocSwitchOrder& SwitchOrder() const { return FSwitchOrder; }
+    // True while many documents close together (Close All, Exit): the window then skips the
+    // refreshes each close would cause.
+    bool ClosingAll() const { return FClosingAll; }
+
+    // A new frame in a new tab, made current; an empty document is named "UntitledN".
+    TFrmEditor* CreateFrame(bool empty);
+    // Makes a frame current and has the window show it; false when the frame had to close (its
+    // file could not be read when it was loaded on demand).
+    bool ActivateFrame(TFrmEditor* frame);
+    // Reads a document waiting for on-demand loading and, unless essentialOnly, has the window
+    // refresh everything it shows of it. False when the frame had to close.
+    bool UpdateTabActiveStatus(TFrmEditor* frame, bool essentialOnly);
+    // The caption of a frame's tab.
+    QString TabCaption(const TFrmEditor* frame) const;
+
+    // Opens a file in a new tab (or brings its open tab to the front), going to line (1-based)
+    // when it is 0 or more. semiLoad: the text is read when the tab is first shown. Returns
+    // false when nothing was opened (the user was told why).
+    bool LoadFile(const QString& fileName, bool semiLoad, int line = -1);
+    // Reads a file into a frame; false (with a message shown) when it could not be read. The
+    // frame is left as it was then.
+    bool ReadFileIntoFrame(TFrmEditor* frame, const QString& fileName);
+    // Opens files (with a line to go to, or -1) in order, all but the last on demand, with the
+    // progress panel counting them when there are several.
+    void OpenFiles(const QList<QPair<QString, int>>& files);
+    // A new untitled document holding a file's text (a template or "Open as copy").
+    TFrmEditor* NewDocumentFromFile(const QString& fileName, bool modified);
+    // Gives a document the file type (extension without dot, or a file name without one) that
+    // chooses its syntax.
+    void SetFrameType(TFrmEditor* frame, const QString& fileType);
+
+    // Saving: Save (Save As for a document without a file), Save As, writing to a file with the
+    // access-denied recovery (asCopy leaves the document's own state alone), a copy elsewhere,
+    // every modified document, the document as a template. False when nothing was written.
+    bool SaveFrame(TFrmEditor* frame);
+    bool SaveFrameAs(TFrmEditor* frame);
+    bool SaveFrameFile(TFrmEditor* frame, const QString& fileName, bool asCopy);
+    bool SaveFrameAsCopy(TFrmEditor* frame);
+    bool SaveAllDocuments();
+    bool SaveFrameAsTemplate(TFrmEditor* frame);
+    // The backup copy the "Backup" setting asks for before a save; true when one was made.
+    bool MakeBackup(TFrmEditor* frame);
+    // Reads a document's file again after asking; false when it was not reloaded.
+    bool ReloadFrame(TFrmEditor* frame);
+    // The encoding and line-break commands, with their questions; false when the user declined.
+    bool SetFrameEncoding(TFrmEditor* frame, TVMEncoding encoding);
+    void SetFrameLineBreak(TFrmEditor* frame, TVMLineBreak lineBreak);
+
+    // Closes one document, asking about unsaved changes when ask is set; false when the user
+    // cancelled or saving failed.
+    bool CloseFrame(TFrmEditor* frame, bool ask);
+    // Closes every document but `except` (nullptr: all), listing the modified ones in the Save
+    // Changes dialog first; documents whose save failed stay open. False when cancelled.
+    bool CloseAllDocuments(TFrmEditor* except, bool showProgress);
+    // Closes documents the user already agreed to lose (the Window Manager's Close Window(s)).
+    void CloseFramesUnasked(const QList<TFrmEditor*>& frames);
+
+    // The document groups: moving a document to the other group, whether the current one may
+    // move, moving every split-group document back, reading the documents the groups show.
+    void SwitchTabView(TFrmEditor* frame);
+    bool CanSwitchTabView() const;
+    void MoveAllToMainGroup();
+    void LoadShownFrames();
+
+    // The advisory lock on a document's file while "LockOpenedFiles" is on.
+    void LockFrameFile(TFrmEditor* frame);
+    void UnlockFrameFile(TFrmEditor* frame);
+
+    // The recent files, newest first, at most MaxRecentFiles.
+    static constexpr int MaxRecentFiles = 20;
+    void AddRecentFile(const QString& path);
+
+    // Called before a file opens: may change the name to open instead, or return false to open
+    // nothing (a syntax file offered for installation, for instance).
+    using TOpenFilter = std::function<bool(QString& path)>;
+    void AddOpenFilter(TOpenFilter filter);
+
+Q_SIGNALS:
+    // A frame was made; the window connects to it.
+    void FrameCreated(TFrmEditor* frame);
+    // A frame became current, or its file or state changed; the window refreshes its panels,
+    // caption and title.
+    void FrameShown(TFrmEditor* frame);
+    // The file type of a document was set (on reading, Save As, a new document of a type): its
+    // syntax follows fileType (an extension, or a file name without one).
+    void FrameTypeChanged(TFrmEditor* frame, const QString& fileType);
+    // A document was written to its file (not a copy).
+    void FrameSaved(TFrmEditor* frame);
+    // The last document closed.
+    void AllClosed();
+    void RecentFilesChanged();
+
+private:
+    bool AskOpenLockedFile(const QString& path);
+    bool FileFitsInMemory(const QString& path, qint64 size);
+    bool WriteFrameFile(TFrmEditor* frame, const QString& fileName, bool asCopy, QString* error);
+    bool RetrySaveAsAdmin(TFrmEditor* frame, const QString& fileName, bool asCopy);
+    TFileDialogSpec SaveDialogSpec(TFrmEditor* frame, const QString& title) const;
+    bool SaveForClose(TFrmEditor* frame);
+    // Shows why a read failed; false always, for the caller's return.
+    bool ReadFailed(const QString& fileName, const TTextFileRead& read);
+    QWidget* Window() const;
+
+    TMainHost& FHost;
+    TDocumentArea* FArea;
+    TFrmEditor* FCurrentFrame = nullptr;
+    TDocSwitchOrder FSwitchOrder;
+    QList<TOpenFilter> FOpenFilters;
+    qint64 FNextFrameHandle = 1;
+    int FUntitledCounter = 0;
+    bool FClosingAll = false;
+    bool FSavingAll = false; // a failed write is silent while Save All runs
+};

@@ -1,0 +1,76 @@
+// TMainHost: the main window as the feature modules see it. A feature (find, compare, export,
+// syntax, files, window management, ...) is created at start-up with the host and reaches the
+// rest of the program only through it: settings, folders, the documents, status text and
+// progress, the command registry and the hooks the window's life cycle offers. Features never
+// include the main window's own header, and never each other's windows.
+#pragma once
+
+#include "core/commands/command_line.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class TFrmEditor;
+class TMainCommands;
+class TDocumentsService;
+struct TAppOptions;
+struct TDataFolders;
+struct TEditorOptions;
+struct TMainWindowState;
+
+class TMainHost
+{
+public:
+    virtual ~TMainHost() = default;
+
+    // The main window, as the parent of a feature's dialogs and windows.
+    virtual QWidget* HostWindow() = 0;
+
+    // The settings file and the folders of this run.
+    virtual QString SettingsFileName() const = 0;
+    virtual const TDataFolders& Folders() const = 0;
+    // The settings records. A feature that changes an option (a "don't ask again" answer, a
+    // remembered choice) changes it here; the window writes the records back when it closes.
+    virtual const TAppOptions& AppOptions() const = 0;
+    virtual TAppOptions& AppOptionsForUpdate() = 0;
+    virtual const TEditorOptions& EditorOptions() const = 0;
+    // The window's remembered state: recent lists, panel states.
+    virtual TMainWindowState& MainState() = 0;
+
+    // The program's stage: still starting, shutting down.
+    virtual bool AppReady() const = 0;
+    virtual bool Exiting() const = 0;
+
+    // The documents: opening, reading, saving and closing them, and the open frames.
+    virtual TDocumentsService* DocumentsService() const = 0;
+    virtual TFrmEditor* CurrentFrame() const = 0;
+    virtual int FrameCount() const = 0;
+    virtual TFrmEditor* FrameAt(int index) const = 0;
+    // The frame with that handle, nullptr when it has closed.
+    virtual TFrmEditor* FrameByHandle(qint64 handle) const = 0;
+
+    // The general message of the status bar: highlighted when asked; with keep set the
+    // selection text does not overwrite it until the next message.
+    virtual void SetStatusText(const QString& text, bool highlight = false, bool keep = false) = 0;
+    // The progress panel that takes the status bar's place during long work: a bar counting to
+    // maximum, or a moving bar when marquee is set.
+    virtual void ShowProgress(bool show, const QString& caption = QString(), bool marquee = false, int maximum = 0) = 0;
+    virtual void UpdateProgress(int position) = 0;
+
+    // The command registry: every command's action, menus and toolbars. A feature gives the
+    // commands it owns their handlers; enabling follows the catalogue's rule.
+    virtual TMainCommands* Commands() const = 0;
+    // Refreshes which commands are enabled from the program's state.
+    virtual void UpdateControls() = 0;
+    // Refreshes what the window shows of a document (tab caption, status panels, title) after
+    // a feature changed its name, encoding, line breaks, indentation or syntax.
+    virtual void RefreshFrame(TFrmEditor* frame) = 0;
+
+    // A guard the window asks before it closes (Exit, the close button): returning true stops
+    // the closing, as a compare window that closes itself first does.
+    virtual void AddCloseGuard(std::function<bool()> guard) = 0;
+    // The handler of one kind of command-line step that a feature carries out.
+    virtual void SetCommandLineHandler(TCmdLineOpKind kind, std::function<void(const TCmdLineOp&)> handler) = 0;
+};

@@ -1,0 +1,65 @@
+#include "core/files/text_file_read.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+TTextFileRead ReadTextFile(const QString& path, const TTextFileReadOptions& options)
+{
+    TTextFileRead read;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        read.ErrorKind = rfNotFound;
+        return read;
+    }
+    if (!info.isFile()) {
+        read.ErrorKind = rfNotRegular;
+        return read;
+    }
+    read.Size = info.size();
+    read.Modified = info.lastModified();
+    if (options.MaxSize >= 0 && read.Size > options.MaxSize) {
+        read.ErrorKind = rfTooLarge;
+        return read;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        read.ErrorKind = rfReadFailed;
+        read.Error = file.errorString();
+        return read;
+    }
+    // The head first: a binary file the caller may not want stops here.
+    read.Bytes = file.read(DetectionWindow);
+    read.Binary = IsProbablyBinary(read.Bytes);
+    if (!(read.Binary && options.StopWhenBinary) && read.Bytes.size() == DetectionWindow) {
+        const QByteArray rest = file.readAll();
+        read.Bytes.reserve(read.Bytes.size() + rest.size());
+        read.Bytes.append(rest);
+    }
+    if (file.error() != QFileDevice::NoError) {
+        read.ErrorKind = rfReadFailed;
+        read.Error = file.errorString();
+        read.Bytes.clear();
+        return read;
+    }
+    read.Complete = !(read.Binary && options.StopWhenBinary) || read.Bytes.size() < DetectionWindow;
+    if (!read.Complete)
+        return read;
+
+    const TVMEncoding detected = DetectEncoding(read.Bytes, options.DetectUtf8NoSig, &read.SignatureLength);
+    read.LineBreak = DetectLineBreak(read.Bytes, detected, &read.NoLineBreak);
+    read.LongLine = options.LongLineCheck && read.NoLineBreak && read.Bytes.size() > options.LongLineSize;
+    read.Encoding = detected;
+    if ((detected == enUtf8 || detected == enUtf8NoSig) && read.Utf8().isValidUtf8()) {
+        // UTF-8 goes to the editor as it is, without a detour through UTF-16.
+        read.Utf8InPlace = true;
+        return read;
+    }
+    const TDecodedText decoded = DecodeText(read.Bytes, detected);
+    read.Encoding = decoded.Encoding;
+    read.Text = decoded.Text;
+    // The bytes are kept only where the caller may still want them: a binary file may be shown
+    // as hex. Otherwise the decoded text is all that is needed, and a large file is not held twice.
+    if (!read.Binary)
+        read.Bytes = QByteArray();
+    return read;
+}
