@@ -5,7 +5,7 @@
 // equals what was read) and the document's encoding.
 #include "app/editor/editor_accessibility.h"
 #include "app/editor/editor_control.h"
-#include "app/shell/frm_editor.h"
+#include "app/documents/frm_editor.h"
 #include "app/shell/frm_main.h"
 #include "app/ui/task_dialog.h"
 #include "core/files/data_folders.h"

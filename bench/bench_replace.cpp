@@ -5,7 +5,7 @@
 #include "app/editor/editor_accessibility.h"
 #include "app/editor/editor_control.h"
 #include "app/search/frame_search.h"
-#include "app/shell/frm_editor.h"
+#include "app/documents/frm_editor.h"
 #include "core/settings/settings.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "app/compare/frm_compare.h"
 
 #include "app/editor/editor_control.h"
-#include "app/shell/frm_editor.h"
-#include "app/shell/frm_main.h"
-#include "app/shell/help_pages.h"
-#include "app/shell/main_commands.h"
-#include "app/shell/main_status.h"
+#include "app/documents/frm_editor.h"
+#include "app/documents/documents_service.h"
+#include "app/host/main_host.h"
+#include "app/platform/help_pages.h"
+#include "app/host/main_commands.h"
 #include "app/ui/long_operation.h"
 #include "app/ui/task_dialog.h"
 #include "core/compare/compare_source.h"
@@ -291,14 +291,14 @@ TFrmCompare* TFrmCompare::Instance()
     return GCompareWindow.data();
 }
 
-TFrmCompare::TFrmCompare(TFrmMain* main) : QMainWindow(nullptr), FMain(main), Diff(std::make_unique<TDiff>())
+TFrmCompare::TFrmCompare(TMainHost& host) : QMainWindow(nullptr), FHost(host), Diff(std::make_unique<TDiff>())
 {
     GCompareWindow = this;
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("FrmCompare"));
     setWindowTitle(QStringLiteral("Quillory Compare"));
-    setWindowIcon(main->windowIcon());
-    FHorizontal = main->AppOptions().HorizontalCompare;
+    setWindowIcon(host.HostWindow()->windowIcon());
+    FHorizontal = host.AppOptions().HorizontalCompare;
     CreateActions();
     CreateToolbar();
     CreatePanes();
@@ -307,7 +307,7 @@ TFrmCompare::TFrmCompare(TFrmMain* main) : QMainWindow(nullptr), FMain(main), Di
     UpdateCommandStates();
     resize(1000, 680);
     TFormPosition position;
-    if (ReadFormPosition(TMemIniFile(FMain->SettingsFileName()), QStringLiteral("FrmCompare"), &position)) {
+    if (ReadFormPosition(TMemIniFile(FHost.SettingsFileName()), QStringLiteral("FrmCompare"), &position)) {
         setGeometry(position.Left, position.Top, position.Width, position.Height);
         if (position.WindowState == TFormPosition::wsMaximized)
             setWindowState(Qt::WindowMaximized);
@@ -325,7 +325,7 @@ void TFrmCompare::CreateActions()
     const auto add = [this](const char* name, std::function<void()> handler) {
         auto* action = new QAction(this);
         action->setObjectName(QLatin1String(name));
-        if (QAction* main = FMain->Commands()->Action(QString::fromLatin1(name))) {
+        if (QAction* main = FHost.Commands()->Action(QString::fromLatin1(name))) {
             action->setText(main->text());
             action->setIcon(main->icon());
         }
@@ -358,7 +358,7 @@ void TFrmCompare::CreateActions()
     add("CmdCmpClose", [this] { CloseCommand(); });
     add("CmdCmpExport", [this] { ExportReport(); })->setText(QStringLiteral("E&xport Differences To HTML File"));
     // The application is closing (a comparison started from the close dialog): no new files.
-    Action(QStringLiteral("CmdCmpOpenFiles"))->setVisible(!FMain->Exiting());
+    Action(QStringLiteral("CmdCmpOpenFiles"))->setVisible(!FHost.Exiting());
 }
 
 QAction* TFrmCompare::Action(const QString& name) const
@@ -373,7 +373,7 @@ void TFrmCompare::SyncShortcuts()
 {
     for (const TCommandSpec& spec : CommandSpecs) {
         QAction* own = Action(QLatin1String(spec.Name));
-        QAction* main = FMain->Commands()->Action(QString::fromLatin1(spec.Name));
+        QAction* main = FHost.Commands()->Action(QString::fromLatin1(spec.Name));
         if (!own || !main)
             continue;
         own->setShortcuts(main->shortcuts());
@@ -465,8 +465,8 @@ void TFrmCompare::CreatePanes()
 
 void TFrmCompare::ApplyPaneDisplay()
 {
-    const TEditorOptions& o = FMain->EditorOptions();
-    const TAppOptions& a = FMain->AppOptions();
+    const TEditorOptions& o = FHost.EditorOptions();
+    const TAppOptions& a = FHost.AppOptions();
     for (TEditorControl* pane : FPanes) {
         TEditorDisplay d = pane->Display();
         d.FontName = o.FontName.isEmpty() ? QStringLiteral("Consolas") : o.FontName;
@@ -502,7 +502,7 @@ void TFrmCompare::ArrangePanes()
     auto* row = new QHBoxLayout(FCentral);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
-    if (FMain->AppOptions().CompareOverviewLeft) {
+    if (FHost.AppOptions().CompareOverviewLeft) {
         row->addWidget(FOverview);
         row->addWidget(FSplitter, 1);
     } else {
@@ -545,7 +545,7 @@ bool TFrmCompare::LoadSide(const TCompareSource& source, bool selection, QString
         header = ClipboardHeaderMarkup();
         return true;
     case TCompareSource::skDocument: {
-        TFrmEditor* frame = FMain->FrameByHandle(source.Handle);
+        TFrmEditor* frame = FHost.FrameByHandle(source.Handle);
         if (!frame) {
             *error = QStringLiteral("The internal document has been closed");
             return false;
@@ -566,7 +566,7 @@ bool TFrmCompare::LoadSide(const TCompareSource& source, bool selection, QString
         return true;
     }
     case TCompareSource::skFile: {
-        if (!LoadCompareFile(source.FileName, FMain->AppOptions().DetectUtf8NoSig, lines, error))
+        if (!LoadCompareFile(source.FileName, FHost.AppOptions().DetectUtf8NoSig, lines, error))
             return false;
         const QFileInfo info(source.FileName);
         const QString folder = QFontMetrics(font()).elidedText(QDir::toNativeSeparators(info.absolutePath()),
@@ -601,20 +601,20 @@ bool TFrmCompare::Execute(const TCompareSource& source1, const TCompareSource& s
             const QString name = source.Kind == TCompareSource::skFile ? source.FileName : QString();
             TDialogService::ShowMessage(tiError,
                                         name.isEmpty() ? error : QStringLiteral("The file \"%1\" could not be read").arg(name),
-                                        name.isEmpty() ? QString() : error, isVisible() ? this : static_cast<QWidget*>(FMain));
+                                        name.isEmpty() ? QString() : error, isVisible() ? this : FHost.HostWindow());
             return false;
         }
     }
 
     const bool big = lines1.size() > 10000 || lines2.size() > 10000;
-    TLongOperation operation(isVisible() ? this : static_cast<QWidget*>(FMain));
+    TLongOperation operation(isVisible() ? this : FHost.HostWindow());
     if (big) {
-        FMain->Status()->ShowProgressPanel(true, QStringLiteral("Comparing ..."), true, 0);
+        FHost.ShowProgress(true, QStringLiteral("Comparing ..."), true, 0);
         bShowingProgress = true;
     }
     const auto stopProgress = [this] {
         if (bShowingProgress)
-            FMain->Status()->ShowProgressPanel(false);
+            FHost.ShowProgress(false);
         bShowingProgress = false;
     };
 
@@ -642,7 +642,7 @@ bool TFrmCompare::Execute(const TCompareSource& source1, const TCompareSource& s
     Diff->SetIdleHandler(nullptr);
     if (!compared) {
         stopProgress();
-        FMain->SetStatusText(QStringLiteral(" Comparison cancelled"));
+        FHost.SetStatusText(QStringLiteral(" Comparison cancelled"));
         return false;
     }
 
@@ -660,7 +660,7 @@ bool TFrmCompare::Execute(const TCompareSource& source1, const TCompareSource& s
     if (FNoDifferences && !refresh) {
         stopProgress();
         TDialogService::ShowMessage(tiInformation, QStringLiteral("No differences found"), QString(),
-                                    isVisible() ? this : static_cast<QWidget*>(FMain));
+                                    isVisible() ? this : FHost.HostWindow());
         return false;
     }
     Display(&operation);
@@ -679,7 +679,7 @@ void TFrmCompare::Display(TLongOperation* operation)
 {
     for (TCompareSide side : {csSide1, csSide2})
         FHeaderWidgets[side]->SetMarkup(FHeaders[side]);
-    const TAppOptions& a = FMain->AppOptions();
+    const TAppOptions& a = FHost.AppOptions();
     const bool textColours = !(a.ShowSyntax && a.IgnoreForeColor);
     const auto foreground = [&a](TChangeKind kind) {
         return ColorOf(kind == ckAdd ? a.AddForeColor : kind == ckModify ? a.ModForeColor : a.DelForeColor);
@@ -730,7 +730,7 @@ void TFrmCompare::ShowRows()
 
 QColor TFrmCompare::KindColor(TChangeKind kind) const
 {
-    const TAppOptions& a = FMain->AppOptions();
+    const TAppOptions& a = FHost.AppOptions();
     switch (kind) {
     case ckAdd: return ColorOf(a.AddBackColor);
     case ckModify: return ColorOf(a.ModBackColor);
@@ -938,13 +938,13 @@ void TFrmCompare::Jump(const TDiffJump& jump)
 void TFrmCompare::NextDifference(TChangeKind only)
 {
     SetStatus(QString());
-    Jump(FLayout.NextDifference(CaretRow(), only, FMain->AppOptions().CompareWrapSearchs));
+    Jump(FLayout.NextDifference(CaretRow(), only, FHost.AppOptions().CompareWrapSearchs));
 }
 
 void TFrmCompare::PreviousDifference(TChangeKind only)
 {
     SetStatus(QString());
-    Jump(FLayout.PreviousDifference(CaretRow(), only, FMain->AppOptions().CompareWrapSearchs));
+    Jump(FLayout.PreviousDifference(CaretRow(), only, FHost.AppOptions().CompareWrapSearchs));
 }
 
 void TFrmCompare::FirstDifference()
@@ -964,7 +964,7 @@ void TFrmCompare::LastDifference()
 void TFrmCompare::Recompare()
 {
     for (const TCompareSource& source : {FSource1, FSource2}) {
-        if (source.Kind == TCompareSource::skDocument && !FMain->FrameByHandle(source.Handle)) {
+        if (source.Kind == TCompareSource::skDocument && !FHost.FrameByHandle(source.Handle)) {
             TDialogService::ShowMessage(tiWarning, QStringLiteral("The internal document has been closed"), QString(), this);
             TEditorControl* pane = FPanes[source == FSource1 ? csSide1 : csSide2];
             pane->SetReadOnly(false);
@@ -999,7 +999,7 @@ void TFrmCompare::CopySelection()
         const int startRow = pane->ParagraphFromPosition(start), endRow = pane->ParagraphFromPosition(end);
         text = FLayout.TextWithoutPlaceholders(FActive, Lines(FActive), startRow, start - pane->ParagraphStart(startRow),
                                                endRow, end - pane->ParagraphStart(endRow));
-    } else if (FMain->EditorOptions().CopyCutNoSelection) {
+    } else if (FHost.EditorOptions().CopyCutNoSelection) {
         const int row = pane->CaretParagraph();
         if (row < 0 || FLayout.Row(row).IsPlaceholder(FActive))
             return;
@@ -1062,7 +1062,7 @@ bool TFrmCompare::SearchPane(const TCompareSearch& search)
     qsizetype at = find(search.Forward ? selEnd : selStart - 1);
     QString message;
     if (at < 0) {
-        if (FMain->AppOptions().CompareWrapSearchs) {
+        if (FHost.AppOptions().CompareWrapSearchs) {
             at = find(search.Forward ? 0 : text.size() - 1);
             message = search.Forward ? QStringLiteral("Passed the start of the document") : QStringLiteral("Passed the end of the document");
         }
@@ -1170,7 +1170,7 @@ void TFrmCompare::PaneKey(TCompareSide side, QKeyEvent* event, bool& handled)
     const qsizetype at = text.indexOf(wanted, from, Qt::CaseInsensitive);
     if (at < 0) {
         SetStatus(QStringLiteral(" Searching for: ") + wanted + QStringLiteral(" not found"));
-        if (FMain->EditorOptions().AutoCorrectIncSearch) {
+        if (FHost.EditorOptions().AutoCorrectIncSearch) {
             IncSearchList.removeLast();
             return;
         }
@@ -1259,7 +1259,7 @@ void TFrmCompare::ClearBookmarks()
 
 bool TFrmCompare::WriteReport(const QString& fileName, QString* error) const
 {
-    const TAppOptions& a = FMain->AppOptions();
+    const TAppOptions& a = FHost.AppOptions();
     TCompareReport report;
     report.Summary = FSummary;
     report.Colors.AddBack = a.AddBackColor;
@@ -1302,7 +1302,7 @@ void TFrmCompare::RevisionLinkClicked()
 void TFrmCompare::OpenFiles()
 {
     close();
-    QMetaObject::invokeMethod(FMain, [main = FMain] { main->CmdCompareFilesExecute(); }, Qt::QueuedConnection);
+    Q_EMIT OpenFilesRequested();
 }
 
 void TFrmCompare::CloseCommand()
@@ -1316,7 +1316,7 @@ void TFrmCompare::CloseCommand()
 
 void TFrmCompare::closeEvent(QCloseEvent* event)
 {
-    TMemIniFile ini(FMain->SettingsFileName());
+    TMemIniFile ini(FHost.SettingsFileName());
     const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
     WriteFormPosition(ini, QStringLiteral("FrmCompare"),
                       {normal.left(), normal.top(), normal.width(), normal.height(),

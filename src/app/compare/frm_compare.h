@@ -20,7 +20,7 @@ class QLabel;
 class QSplitter;
 class QToolButton;
 class TEditorControl;
-class TFrmMain;
+class TMainHost;
 class TCompareGutter;
 class TCompareOverview;
 class TCompareHeader;
@@ -49,7 +49,7 @@ public:
     // The one compare window, nullptr while there is none.
     static TFrmCompare* Instance();
     // Creates the window (there is at most one; the previous one must be gone).
-    explicit TFrmCompare(TFrmMain* main);
+    explicit TFrmCompare(TMainHost& host);
     ~TFrmCompare() override;
 
     // Loads both sides, compares and displays. selection: a document side gives only its
@@ -114,6 +114,8 @@ public:
 Q_SIGNALS:
     // The window is closing; horizontal is the view to remember.
     void Closing(bool horizontal);
+    // The Open Files command: the window has closed and the Compare Files dialog is wanted.
+    void OpenFilesRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -142,7 +144,7 @@ private:
     void ShowFirstDifference();
     TEditorControl* ActivePane() const { return FPanes[FActive]; }
 
-    TFrmMain* FMain;
+    TMainHost& FHost;
     std::unique_ptr<TDiff> Diff;
     QStringList FLines1, FLines2;
     TCompareLayout FLayout;

@@ -1,8 +1,9 @@
 #include "app/compare/frm_compare_opt.h"
 
-#include "app/shell/frm_editor.h"
-#include "app/shell/frm_main.h"
-#include "app/shell/help_pages.h"
+#include "app/documents/frm_editor.h"
+#include "app/documents/documents_service.h"
+#include "app/host/main_host.h"
+#include "app/platform/help_pages.h"
 #include "app/ui/task_dialog.h"
 #include "core/compare/compare_source.h"
 #include "core/settings/mem_ini_file.h"
@@ -33,7 +34,7 @@ void TFrmCompareOpt::SetTestResponder(TResponder responder)
     GResponder = std::move(responder);
 }
 
-TFrmCompareOpt::TFrmCompareOpt(TFrmMain* main) : QDialog(main), FMain(main)
+TFrmCompareOpt::TFrmCompareOpt(TMainHost& host) : QDialog(host.HostWindow()), FHost(host)
 {
     setWindowTitle(QStringLiteral("Compare"));
     setObjectName(QStringLiteral("FrmCompareOpt"));
@@ -61,7 +62,7 @@ TFrmCompareOpt::TFrmCompareOpt(TFrmMain* main) : QDialog(main), FMain(main)
     FCmbFile2->setObjectName(QStringLiteral("cmbFile2"));
     FCmbFile1->setObjectName(QStringLiteral("CmbFile1"));
     column->addLayout(form);
-    const TAppOptions& o = main->AppOptions();
+    const TAppOptions& o = host.AppOptions();
     FIgnoreCase = new QCheckBox(QStringLiteral("Ignore case"), this);
     FIgnoreBlanks = new QCheckBox(QStringLiteral("Ignore blanks"), this);
     FShowSyntax = new QCheckBox(QStringLiteral("Show syntax highlight"), this);
@@ -90,7 +91,7 @@ TFrmCompareOpt::TFrmCompareOpt(TFrmMain* main) : QDialog(main), FMain(main)
 
 TFrmCompareOpt::~TFrmCompareOpt()
 {
-    TMemIniFile ini(FMain->SettingsFileName());
+    TMemIniFile ini(FHost.SettingsFileName());
     for (const auto& [box, section] : {std::pair{FCmbFile1, History1}, std::pair{FCmbFile2, History2}}) {
         QStringList entries;
         for (int i = 0; i < box->count(); ++i)
@@ -103,15 +104,15 @@ TFrmCompareOpt::~TFrmCompareOpt()
 
 void TFrmCompareOpt::FillBox(QComboBox* box, const QString& section)
 {
-    const TMemIniFile ini(FMain->SettingsFileName());
+    const TMemIniFile ini(FHost.SettingsFileName());
     QStringList entries;
     for (const QString& entry : ReadCompareHistory(ini, section))
         if (QFileInfo(entry).isFile() && entries.size() < MaxHistory)
             entries << entry;
     box->addItems(entries);
-    for (int i = 0; i < FMain->FrameCount(); ++i) {
-        TFrmEditor* frame = FMain->FrameAt(i);
-        box->addItem(QLatin1Char('[') + FMain->TabCaption(frame) + QLatin1Char(']'));
+    for (int i = 0; i < FHost.FrameCount(); ++i) {
+        TFrmEditor* frame = FHost.FrameAt(i);
+        box->addItem(QLatin1Char('[') + FHost.DocumentsService()->TabCaption(frame) + QLatin1Char(']'));
         box->setItemData(box->count() - 1, frame->Handle(), HandleRole);
     }
     box->setCurrentIndex(entries.isEmpty() ? -1 : 0);

@@ -13,13 +13,13 @@
 
 class QCheckBox;
 class QComboBox;
-class TFrmMain;
+class TMainHost;
 
 class TFrmCompareOpt : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmCompareOpt(TFrmMain* main);
+    explicit TFrmCompareOpt(TMainHost& host);
     // Saves the entries that are existing files back to the histories.
     ~TFrmCompareOpt() override;
 
@@ -52,7 +52,7 @@ private:
     TCompareSource SourceOf(QComboBox* box) const;
     void MoveToTop(QComboBox* box);
 
-    TFrmMain* FMain;
+    TMainHost& FHost;
     QComboBox* FCmbFile1;
     QComboBox* FCmbFile2;
     QCheckBox* FIgnoreCase;

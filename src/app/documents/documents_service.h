@@ -68,9 +68,9 @@ public:
     void OpenFiles(const QList<QPair<QString, int>>& files);
     // A new untitled document holding a file's text (a template or "Open as copy").
     TFrmEditor* NewDocumentFromFile(const QString& fileName, bool modified);
-    // Gives a document the file type (extension without dot, or a file name without one) that
-    // chooses its syntax.
-    void SetFrameType(TFrmEditor* frame, const QString& fileType);
+    // Asks for the syntax of a file type (an extension without dot, or a file name without
+    // one) for a document: the syntax feature answers through FrameTypeChanged.
+    void RequestSyntax(TFrmEditor* frame, const QString& fileType);
 
     // Saving: Save (Save As for a document without a file), Save As, writing to a file with the
     // access-denied recovery (asCopy leaves the document's own state alone), a copy elsewhere,
@@ -118,14 +118,14 @@ public:
     using TOpenFilter = std::function<bool(QString& path)>;
     void AddOpenFilter(TOpenFilter filter);
 
+    // Whether a file of this size can be opened with the memory at hand; tells the user when not.
+    bool FileFitsInMemory(const QString& path, qint64 size);
+
 Q_SIGNALS:
     // A frame was made; the window connects to it.
     void FrameCreated(TFrmEditor* frame);
-    // A frame became current, or its file or state changed; the window refreshes its panels,
-    // caption and title.
-    void FrameShown(TFrmEditor* frame);
-    // The file type of a document was set (on reading, Save As, a new document of a type): its
-    // syntax follows fileType (an extension, or a file name without one).
+    // A document's syntax is to follow fileType (an extension, or a file name without one): on
+    // reading, after Save As, for a new document of a type.
     void FrameTypeChanged(TFrmEditor* frame, const QString& fileType);
     // A document was written to its file (not a copy).
     void FrameSaved(TFrmEditor* frame);
@@ -135,7 +135,6 @@ Q_SIGNALS:
 
 private:
     bool AskOpenLockedFile(const QString& path);
-    bool FileFitsInMemory(const QString& path, qint64 size);
     bool WriteFrameFile(TFrmEditor* frame, const QString& fileName, bool asCopy, QString* error);
     bool RetrySaveAsAdmin(TFrmEditor* frame, const QString& fileName, bool asCopy);
     TFileDialogSpec SaveDialogSpec(TFrmEditor* frame, const QString& title) const;

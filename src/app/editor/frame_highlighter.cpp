@@ -1,11 +1,11 @@
 #include "app/editor/frame_highlighter.h"
+#include "app/platform/shell_open.h"
 
 #include "app/editor/editor_control.h"
 #include "core/language/highlighter_chain.h"
 #include "core/language/span.h"
 #include "core/language/span_store.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPalette>
@@ -134,7 +134,7 @@ bool TFrameHighlighter::eventFilter(QObject* watched, QEvent* event)
     if (Opener())
         Opener()(address);
     else
-        QDesktopServices::openUrl(QUrl(address));
+        ShellOpenAddress(QUrl(address), true);
     return true;
 }
 

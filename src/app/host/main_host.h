@@ -39,9 +39,11 @@ public:
     // The window's remembered state: recent lists, panel states.
     virtual TMainWindowState& MainState() = 0;
 
-    // The program's stage: still starting, shutting down.
+    // The program's stage: still starting, shutting down. CloseSplash takes the start-up
+    // window away before a question must be seen.
     virtual bool AppReady() const = 0;
     virtual bool Exiting() const = 0;
+    virtual void CloseSplash() = 0;
 
     // The documents: opening, reading, saving and closing them, and the open frames.
     virtual TDocumentsService* DocumentsService() const = 0;
@@ -50,6 +52,14 @@ public:
     virtual TFrmEditor* FrameAt(int index) const = 0;
     // The frame with that handle, nullptr when it has closed.
     virtual TFrmEditor* FrameByHandle(qint64 handle) const = 0;
+    // The documents service's commands that every part of the program calls, by their own
+    // names: open a file (semiLoad: read when first shown; line 1-based or -1), a new frame,
+    // make a frame current, close one (asking when ask is set), close all but `except`.
+    virtual bool LoadFile(const QString& fileName, bool semiLoad, int line = -1) = 0;
+    virtual TFrmEditor* CreateFrame(bool empty) = 0;
+    virtual bool ActivateFrame(TFrmEditor* frame) = 0;
+    virtual bool CloseFrame(TFrmEditor* frame, bool ask) = 0;
+    virtual bool CloseAllDocuments(TFrmEditor* except, bool showProgress) = 0;
 
     // The general message of the status bar: highlighted when asked; with keep set the
     // selection text does not overwrite it until the next message.

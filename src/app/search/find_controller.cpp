@@ -2,11 +2,11 @@
 
 #include "app/editor/editor_control.h"
 #include "app/search/frm_find_replace.h"
-#include "app/shell/frm_editor.h"
-#include "app/shell/frm_main.h"
-#include "app/shell/main_commands.h"
-#include "app/shell/main_status.h"
-#include "app/shell/quillory_application.h"
+#include "app/documents/frm_editor.h"
+#include "app/host/main_host.h"
+#include "core/files/data_folders.h"
+#include "app/host/main_commands.h"
+#include "app/ui/quillory_application.h"
 #include "app/ui/vm_history_combo_box.h"
 #include "core/search/reg_expr_error.h"
 #include "core/settings/mem_ini_file.h"
@@ -49,18 +49,18 @@ private:
 
 } // namespace
 
-TFindController::TFindController(TFrmMain* main)
-    : QObject(main), FMain(main), FSettingsFileName(main->SettingsFileName())
+TFindController::TFindController(TMainHost& host)
+    : QObject(host.HostWindow()), FHost(host), FSettingsFileName(host.SettingsFileName())
 {
     setObjectName(QStringLiteral("FindController"));
-    FWindow = new TFrmFindReplace(this, main);
+    FWindow = new TFrmFindReplace(this, host.HostWindow());
     const TMemIniFile ini(FSettingsFileName);
     FWindow->SetOptions(LoadFindOptions(ini));
     FWindow->CmbFind->LoadFrom(ini, QStringLiteral("FindHst"));
     FWindow->CmbReplace->LoadFrom(ini, QStringLiteral("ReplaceHst"));
-    QString templates = main->Folders().DataFolder + QStringLiteral("RegEx.dat");
+    QString templates = host.Folders().DataFolder + QStringLiteral("RegEx.dat");
     if (!QFileInfo::exists(templates))
-        templates = main->Folders().SharedDataFolder + QStringLiteral("RegEx.dat");
+        templates = host.Folders().SharedDataFolder + QStringLiteral("RegEx.dat");
     FWindow->LoadTemplates(templates);
     CreateFindBar();
 }
@@ -70,9 +70,9 @@ TFindController::~TFindController()
     SaveSettings();
 }
 
-TFindController* TFindController::Of(const TFrmMain* main)
+TFindController* TFindController::Of(const QObject* window)
 {
-    return main ? main->findChild<TFindController*>(QStringLiteral("FindController"), Qt::FindDirectChildrenOnly)
+    return window ? window->findChild<TFindController*>(QStringLiteral("FindController"), Qt::FindDirectChildrenOnly)
                 : nullptr;
 }
 
@@ -92,17 +92,17 @@ TFrameSearch* TFindController::Search(TFrmEditor* frame)
 
 TFrmEditor* TFindController::CurrentFrame() const
 {
-    return FMain->CurrentFrame();
+    return FHost.CurrentFrame();
 }
 
 TFrameSearch* TFindController::CurrentSearch()
 {
-    return Search(FMain->CurrentFrame());
+    return Search(FHost.CurrentFrame());
 }
 
 void TFindController::FindOrReplace(bool find)
 {
-    FWindow->FindOrReplace(FMain->CurrentFrame(), find);
+    FWindow->FindOrReplace(FHost.CurrentFrame(), find);
 }
 
 bool TFindController::FindAgain(bool forward)
@@ -119,7 +119,7 @@ void TFindController::QuickFind(bool forward)
     TFrameSearch* search = CurrentSearch();
     if (!search)
         return;
-    const bool wrap = FMain->EditorOptions().WrapQuickSearch;
+    const bool wrap = FHost.EditorOptions().WrapQuickSearch;
     if (forward)
         search->DoQuickFindForward(sLastQuickFindText, wrap);
     else
@@ -130,7 +130,7 @@ void TFindController::QuickFind(bool forward)
 
 void TFindController::HighlightWord()
 {
-    TFrmEditor* frame = FMain->CurrentFrame();
+    TFrmEditor* frame = FHost.CurrentFrame();
     TFrameSearch* search = Search(frame);
     if (!search)
         return;
@@ -147,7 +147,7 @@ void TFindController::HighlightWord()
 
 void TFindController::CreateFindBar()
 {
-    QToolBar* toolbar = FMain->Commands()->Toolbar();
+    QToolBar* toolbar = FHost.Commands()->Toolbar();
     if (!toolbar)
         return;
     // The toolbar is refilled whenever its command list changes; the box follows its command.
@@ -157,8 +157,8 @@ void TFindController::CreateFindBar()
 
 void TFindController::EnsureFindBar()
 {
-    QToolBar* toolbar = FMain->Commands()->Toolbar();
-    QAction* anchor = FMain->Commands()->Action(u"CmdFindBar");
+    QToolBar* toolbar = FHost.Commands()->Toolbar();
+    QAction* anchor = FHost.Commands()->Action(u"CmdFindBar");
     if (!toolbar || !anchor || !toolbar->actions().contains(anchor) || (FFindBar && FFindBar->parent() == toolbar))
         return;
     auto* box = new TVMHistoryComboBox(toolbar);
@@ -174,8 +174,8 @@ void TFindController::EnsureFindBar()
 
 bool TFindController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ActionAdded && watched == FMain->Commands()->Toolbar() &&
-        static_cast<QActionEvent*>(event)->action() == FMain->Commands()->Action(u"CmdFindBar"))
+    if (event->type() == QEvent::ActionAdded && watched == FHost.Commands()->Toolbar() &&
+        static_cast<QActionEvent*>(event)->action() == FHost.Commands()->Action(u"CmdFindBar"))
         QMetaObject::invokeMethod(this, &TFindController::EnsureFindBar, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
@@ -190,7 +190,7 @@ void TFindController::FocusFindBar()
 
 void TFindController::FindBarAccepted(const QString& text, bool lineNumber)
 {
-    TFrmEditor* frame = FMain->CurrentFrame();
+    TFrmEditor* frame = FHost.CurrentFrame();
     if (!frame || text.isEmpty())
         return;
     TEditorControl* e = frame->Editor();
@@ -221,9 +221,9 @@ void TFindController::FindBarAccepted(const QString& text, bool lineNumber)
 
 void TFindController::RefreshFindAgain()
 {
-    const bool enabled = FMain->CurrentFrame() && !sLastFindText.isEmpty();
-    FMain->Commands()->Action(u"CmdFindAgainForward")->setEnabled(enabled);
-    FMain->Commands()->Action(u"CmdFindAgainBackward")->setEnabled(enabled);
+    const bool enabled = FHost.CurrentFrame() && !sLastFindText.isEmpty();
+    FHost.Commands()->Action(u"CmdFindAgainForward")->setEnabled(enabled);
+    FHost.Commands()->Action(u"CmdFindAgainBackward")->setEnabled(enabled);
     // The toolbar box mirrors the Find window's history (also while it waits in the toolbar's
     // overflow menu).
     if (FFindBar) {
@@ -235,7 +235,7 @@ void TFindController::RefreshFindAgain()
 
 void TFindController::SetStatusText(const QString& text, bool highlight, bool keep)
 {
-    FMain->SetStatusText(text, highlight, keep);
+    FHost.SetStatusText(text, highlight, keep);
 }
 
 void TFindController::SearchDone(const QString& text)
@@ -247,22 +247,22 @@ void TFindController::SearchDone(const QString& text)
 
 QWidget* TFindController::MainWindow() const
 {
-    return FMain;
+    return FHost.HostWindow();
 }
 
 const TEditorOptions& TFindController::EditorOptions() const
 {
-    return FMain->EditorOptions();
+    return FHost.EditorOptions();
 }
 
 void TFindController::ShowProgress(bool show, const QString& caption, int maximum)
 {
-    FMain->Status()->ShowProgressPanel(show, caption, false, maximum);
+    FHost.ShowProgress(show, caption, false, maximum);
 }
 
 void TFindController::UpdateProgress(int position)
 {
-    FMain->Status()->UpdateProgressPanel(position);
+    FHost.UpdateProgress(position);
 }
 
 void TFindController::ShowRegExprError(const TRegExprError& error)

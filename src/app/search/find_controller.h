@@ -11,19 +11,19 @@
 #include <QPointer>
 
 class TFrmFindReplace;
-class TFrmMain;
+class TMainHost;
 
 class TFindController : public QObject, public ISearchHost
 {
     Q_OBJECT
 public:
-    // Reads the "Find" options and both histories from the main window's settings file; writes
+    // Reads the "Find" options and both histories from the program's settings file; writes
     // them back when destroyed.
-    explicit TFindController(TFrmMain* main);
+    explicit TFindController(TMainHost& host);
     ~TFindController() override;
 
     // The controller of a main window, nullptr before it was created.
-    static TFindController* Of(const TFrmMain* main);
+    static TFindController* Of(const QObject* window);
 
     TFrmFindReplace* FindWindow() const { return FWindow; }
     // The search object of a frame (created on first use).
@@ -67,7 +67,7 @@ private:
     void EnsureFindBar();
     void SaveSettings();
 
-    TFrmMain* FMain;
+    TMainHost& FHost;
     QString FSettingsFileName;
     TFrmFindReplace* FWindow = nullptr;
     QPointer<TVMHistoryComboBox> FFindBar;

@@ -2,7 +2,7 @@
 
 #include "app/editor/editor_control.h"
 #include "app/editor/frame_highlighter.h"
-#include "app/shell/frm_editor.h"
+#include "app/documents/frm_editor.h"
 #include "app/ui/long_operation.h"
 #include "core/language/highlighter_chain.h"
 #include "core/search/text_buffer_source.h"

@@ -2,8 +2,8 @@
 
 #include "app/editor/editor_control.h"
 #include "app/search/find_controller.h"
-#include "app/shell/frm_editor.h"
-#include "app/shell/help_pages.h"
+#include "app/documents/frm_editor.h"
+#include "app/platform/help_pages.h"
 #include "app/ui/task_dialog.h"
 #include "app/ui/vm_history_combo_box.h"
 

@@ -1,10 +1,10 @@
 #include "app/shell/frm_file_history.h"
+#include "app/platform/shell_open.h"
 
 #include "app/ui/task_dialog.h"
 #include "core/files/file_history.h"
 #include "core/shell/status_texts.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -56,7 +56,7 @@ TFrmFileHistory::TFrmFileHistory(const QString& document, QWidget* parent) : QDi
     };
     const auto properties = [this] {
         if (const QString file = SelectedFile(); !file.isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+            ShellOpenFolder(QFileInfo(file).absolutePath());
     };
     connect(compare, &QPushButton::clicked, this, compareFile);
     connect(open, &QPushButton::clicked, this, openFile);

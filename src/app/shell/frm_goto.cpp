@@ -1,7 +1,7 @@
 #include "app/shell/frm_goto.h"
 
 #include "app/editor/editor_control.h"
-#include "app/shell/frm_editor.h"
+#include "app/documents/frm_editor.h"
 #include "core/shell/document_tabs.h"
 #include "core/settings/mem_ini_file.h"
 

@@ -1,12 +1,21 @@
 #include "app/shell/frm_main.h"
 
-#include "app/shell/frm_splash.h"
-#include "app/shell/main_commands.h"
-#include "app/shell/main_status.h"
-#include "app/shell/document_area.h"
-#include "app/shell/frm_editor.h"
+#include "app/compare/compare_feature.h"
+#include "app/documents/document_area.h"
+#include "app/documents/documents_service.h"
+#include "app/documents/edit_feature.h"
+#include "app/documents/files_feature.h"
+#include "app/documents/frm_editor.h"
 #include "app/editor/editor_control.h"
-#include "app/shell/help_pages.h"
+#include "app/host/main_commands.h"
+#include "app/language/export_feature.h"
+#include "app/language/syntax_feature.h"
+#include "app/platform/help_pages.h"
+#include "app/platform/shell_open.h"
+#include "app/search/find_feature.h"
+#include "app/shell/frm_splash.h"
+#include "app/shell/main_status.h"
+#include "app/shell/window_feature.h"
 #include "app/ui/task_dialog.h"
 #include "core/language/syntax_file.h"
 #include "core/settings/form_position.h"
@@ -18,7 +27,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -64,6 +72,13 @@ TFrmMain::TFrmMain(const TStartupContext& context, QWidget* parent)
 TFrmMain::~TFrmMain()
 {
     SaveWindowPosition();
+    // The documents and the features go while the window is still whole: they reach it through
+    // the host, which is gone once this destructor returns. Documents first, as they were made.
+    delete centralWidget();
+    FDocumentsService = nullptr;
+    for (auto it = FFeatures.rbegin(); it != FFeatures.rend(); ++it)
+        delete it->data();
+    FFeatures.clear();
 }
 
 qint64 TFrmMain::Handle() const
@@ -86,18 +101,20 @@ void TFrmMain::FormCreate()
     }
 #endif
     FExiting = false;
-    FClosingAll = false;
     FAppReady = false;
 
     CreateMenus();
-    FDocuments = new TDocumentArea(this);
-    setCentralWidget(FDocuments);
+    auto* area = new TDocumentArea(this);
+    setCentralWidget(area);
     FStatus = new TMainStatus(this);
-    RegisterDocumentCommands();
-    RegisterSyntaxCommands();
-    RegisterFindCommands();
-    RegisterCompareCommands();
-    RegisterExportCommands();
+    FDocumentsService = new TDocumentsService(*this, area);
+    connect(FDocumentsService, &TDocumentsService::FrameCreated, this, &TFrmMain::ConnectFrame);
+    connect(FDocumentsService, &TDocumentsService::AllClosed, this, &TFrmMain::NoDocumentsLeft);
+    connect(FDocumentsService, &TDocumentsService::RecentFilesChanged, this, &TFrmMain::RefreshRecentMenus);
+    connect(area, &TDocumentArea::FrameSelected, this, [this](TFrmEditor* frame) { ActivateFrame(frame); });
+    connect(area, &TDocumentArea::CloseRequested, this, [this](TFrmEditor* frame) { CloseFrame(frame, true); });
+    connect(FStatus, &TMainStatus::PanelActivated, this, &TFrmMain::StatusPanelActivated);
+    CreateFeatures();
     connect(FStatus, &TMainStatus::StatusItemsChanged, this, [this](const QString& items) {
         FAppOptions.StatusItems = items;
     });
@@ -157,7 +174,17 @@ void TFrmMain::CreateMenus()
     FCommands->SetHandler("CmdViewStatusBar", [this] {
         statusBar()->setVisible(FCommands->Action(u"CmdViewStatusBar")->isChecked());
     });
+    FCommands->SetHandler("CmdFullScreen", [this] { SetFullScreen(!FFullScreen); });
+    FCommands->SetHandler("CmdResetWindowLayout", [this] { ResetWindowLayout(true); });
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TFrmMain::UpdateControls);
+}
+
+void TFrmMain::CreateFeatures()
+{
+    // Each feature registers its commands with the host; they live as long as the window.
+    FFeatures = {new TFilesFeature(*this), new TEditFeature(*this), new TWindowFeature(*this),
+                 new TSyntaxFeature(*this), new TExportFeature(*this), RegisterFindCommands(*this),
+                 new TCompareFeature(*this)};
 }
 
 void TFrmMain::CmdAboutQuilloryExecute()
@@ -181,7 +208,7 @@ void TFrmMain::OpenConfiguredAddress(const char* key, const char* fallback)
     const QUrl url(address, QUrl::StrictMode);
     // Only web addresses leave the program this way.
     if (url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")))
-        QDesktopServices::openUrl(url);
+        ShellOpenAddress(url);
 }
 
 TControlState TFrmMain::ControlState() const
@@ -191,13 +218,13 @@ TControlState TFrmMain::ControlState() const
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
     state.ClipboardHasText = clip && clip->hasText();
     state.ClipboardHasFiles = clip && clip->hasUrls();
-    if (const TFrmEditor* frame = FCurrentFrame) {
+    if (TFrmEditor* frame = CurrentFrame()) {
         state.Modified = frame->Editor()->Modified();
         state.FileExists = frame->FileExists();
-        state.SplitOpen = frame->IsInSplitMode;
-        state.AutoScrolling = frame->bAutoScroll;
-        state.CanNavigateBack = const_cast<TFrmEditor*>(frame)->Navigation().CanGoBack();
-        state.CanNavigateForward = const_cast<TFrmEditor*>(frame)->Navigation().CanGoForward();
+        state.SplitOpen = frame->State().IsInSplitMode;
+        state.AutoScrolling = frame->State().bAutoScroll;
+        state.CanNavigateBack = frame->Navigation().CanGoBack();
+        state.CanNavigateForward = frame->Navigation().CanGoForward();
     }
     state.Outline = FEditorOptions.Outline;
     return state;
@@ -210,9 +237,9 @@ void TFrmMain::UpdateControls()
     FCommands->ApplyStates(ControlState());
     UpdateWindowControls();
     // Undo and Redo follow what the current document can do.
-    if (FCurrentFrame) {
-        FCommands->Action(u"CmdUndo")->setEnabled(FCurrentFrame->Editor()->CanUndo());
-        FCommands->Action(u"CmdRedo")->setEnabled(FCurrentFrame->Editor()->CanRedo());
+    if (TFrmEditor* frame = CurrentFrame()) {
+        FCommands->Action(u"CmdUndo")->setEnabled(frame->Editor()->CanUndo());
+        FCommands->Action(u"CmdRedo")->setEnabled(frame->Editor()->CanRedo());
     }
 }
 
@@ -309,23 +336,37 @@ void TFrmMain::RunCommandLine(const QStringList& items, bool handedOver)
             ExecuteCommandLineOp(op);
         else
             Q_EMIT CommandLineOperation(op);
-    OpenFiles(files);
+    FDocumentsService->OpenFiles(files);
 }
 
 void TFrmMain::ExecuteCommandLineOp(const TCmdLineOp& op)
 {
     Q_EMIT CommandLineOperation(op);
-    switch (op.Kind) {
-    case coNewDocument: CmdNewTextFileExecute(); break;
-    case coOpenDialog:
-        CloseSplash();
-        CmdOpenExecute();
-        break;
-    case coPasteNew: CmdPasteNewExecute(); break;
-    case coCompare: OpenCompareWindow(op.File, op.File2); break;
-    case coCompareDialog: CmdCompareFilesExecute(); break;
-    case coLoadFile: LoadFile(op.File, false, op.Line); break;
+    if (op.Kind == coLoadFile) {
+        LoadFile(op.File, false, op.Line);
+        return;
     }
+    // The other steps belong to the features that registered them.
+    if (const auto handler = FCommandLineHandlers.value(op.Kind))
+        handler(op);
+}
+
+void TFrmMain::SetCommandLineHandler(TCmdLineOpKind kind, std::function<void(const TCmdLineOp&)> handler)
+{
+    FCommandLineHandlers.insert(kind, std::move(handler));
+}
+
+void TFrmMain::AddCloseGuard(std::function<bool()> guard)
+{
+    FCloseGuards.append(std::move(guard));
+}
+
+bool TFrmMain::CloseGuarded()
+{
+    for (const auto& guard : std::as_const(FCloseGuards))
+        if (guard())
+            return true;
+    return false;
 }
 
 void TFrmMain::FilesDropped(const QStringList& files)
@@ -333,7 +374,7 @@ void TFrmMain::FilesDropped(const QStringList& files)
     QList<QPair<QString, int>> list;
     for (const QString& file : files)
         list.append({file, -1});
-    OpenFiles(list);
+    FDocumentsService->OpenFiles(list);
     QApplication::setActiveWindow(this);
     raise();
 }
@@ -361,9 +402,19 @@ void TFrmMain::SetStatusText(const QString& text, bool highlight, bool keep)
     FStatus->SetStatusText(text, highlight, keep);
 }
 
+void TFrmMain::ShowProgress(bool show, const QString& caption, bool marquee, int maximum)
+{
+    FStatus->ShowProgressPanel(show, caption, marquee, maximum);
+}
+
+void TFrmMain::UpdateProgress(int position)
+{
+    FStatus->UpdateProgressPanel(position);
+}
+
 void TFrmMain::CmdExitExecute()
 {
-    if (CloseCompareWindowIfActive())
+    if (CloseGuarded())
         return;
     close();
 }
@@ -384,7 +435,7 @@ bool TFrmMain::WMClose()
     if (!ProjectCloseQuery())
         return false;
     QApplication::processEvents();
-    if (CloseCompareWindowIfActive())
+    if (CloseGuarded())
         return false;
 
     const bool reloadWorkspace = FAppOptions.ReloadLastWorkspaceAtStartUp;
@@ -401,7 +452,7 @@ bool TFrmMain::WMClose()
     }
 
     FExiting = true;
-    if (!CloseAllDocuments(false)) {
+    if (!CloseAllDocuments(nullptr, false)) {
         FExiting = false;
         return false;
     }
@@ -445,7 +496,7 @@ bool TFrmMain::AskRestoreWorkspace(bool* stop)
 void TFrmMain::CommitDataRequest(QSessionManager& manager)
 {
     // The session may end only when every document could be closed.
-    if (!CloseAllDocuments(false))
+    if (!CloseAllDocuments(nullptr, false))
         manager.cancel();
 }
 
@@ -550,5 +601,3 @@ void TFrmMain::LoadClipboardHistory() {}
 void TFrmMain::WmCheckChangedFiles() {}
 void TFrmMain::WMCheckVersion() {}
 void TFrmMain::RecoverySave() {}
-void TFrmMain::CmdPasteNewExecute() {}
-// CloseCompareWindowIfActive, CmdCompareFilesExecute and OpenCompareWindow: frm_main_compare.cpp.

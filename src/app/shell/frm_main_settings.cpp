@@ -2,7 +2,7 @@
 // recent lists, and the export and import of settings.
 #include "app/shell/frm_main.h"
 
-#include "app/shell/main_commands.h"
+#include "app/host/main_commands.h"
 #include "app/shell/main_status.h"
 #include "app/ui/task_dialog.h"
 #include "core/settings/form_position.h"

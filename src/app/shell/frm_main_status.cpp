@@ -2,8 +2,8 @@
 #include "app/shell/frm_main.h"
 
 #include "app/editor/editor_control.h"
-#include "app/shell/frm_editor.h"
-#include "app/shell/main_commands.h"
+#include "app/documents/frm_editor.h"
+#include "app/host/main_commands.h"
 #include "app/shell/main_status.h"
 #include "app/ui/task_dialog.h"
 #include "app/ui/vm_status_bar.h"
@@ -26,7 +26,7 @@ void Trigger(TMainCommands* commands, QStringView name)
 void TFrmMain::StatusPanelActivated(int panel, Qt::MouseButton button, const QPoint& globalPos)
 {
     Q_UNUSED(globalPos);
-    if (button != Qt::LeftButton || !FCurrentFrame)
+    if (button != Qt::LeftButton || !CurrentFrame())
         return;
     TVmStatusBar* bar = FStatus->Bar();
     // Menus open at the panel's right edge on the top of the bar, with the panel lit meanwhile.
@@ -42,14 +42,14 @@ void TFrmMain::StatusPanelActivated(int panel, Qt::MouseButton button, const QPo
     switch (panel) {
     case spSyntax: Trigger(FCommands, u"CmdSetSyntax"); break;
     case spModified:
-        if (FCurrentFrame->Editor()->Modified())
+        if (CurrentFrame()->Editor()->Modified())
             Trigger(FCommands, u"CmdComparCurrentFileWithSaved");
         break;
     case spFolder: Trigger(FCommands, u"CmdOpenContainingFolder"); break;
     case spPosition: Trigger(FCommands, u"CmdGoTo"); break;
     case spCharValue:
         FAppOptions.StatusCharValueDecimalValues = !FAppOptions.StatusCharValueDecimalValues;
-        FrameCaretMoved(FCurrentFrame);
+        FrameCaretMoved(CurrentFrame());
         break;
     case spIndent: {
         QMenu menu(this);
@@ -61,9 +61,9 @@ void TFrmMain::StatusPanelActivated(int panel, Qt::MouseButton button, const QPo
     case spEncoding: popup(FCommands->Menu(u"MenuEncoding")); break;
     case spLineBreak: popup(FCommands->Menu(u"MenuLineBreakFormat")); break;
     case spInsertMode: {
-        TEditorControl* editor = FCurrentFrame->Editor();
+        TEditorControl* editor = CurrentFrame()->Editor();
         editor->SetOverwrite(!editor->Overwrite());
-        FrameChanged(FCurrentFrame);
+        FrameChanged(CurrentFrame());
         break;
     }
     default: break;
@@ -72,16 +72,16 @@ void TFrmMain::StatusPanelActivated(int panel, Qt::MouseButton button, const QPo
 
 void TFrmMain::FillIndentMenu(QMenu* menu)
 {
-    TFrmEditor* frame = FCurrentFrame;
+    TFrmEditor* frame = CurrentFrame();
     if (!frame)
         return;
-    const bool spaces = frame->InternalUseSpacesInsteadOfTabs;
+    const bool spaces = frame->State().InternalUseSpacesInsteadOfTabs;
     const int width = frame->Editor()->TabWidth();
     const auto apply = [this](bool useSpaces, int tabWidth) {
-        if (!FCurrentFrame)
+        if (!CurrentFrame())
             return;
-        FCurrentFrame->SetIndentation(useSpaces, tabWidth);
-        RefreshDocumentPanels(FCurrentFrame);
+        CurrentFrame()->SetIndentation(useSpaces, tabWidth);
+        RefreshDocumentPanels(CurrentFrame());
     };
     auto* types = new QActionGroup(menu);
     QAction* useTab = menu->addAction(QStringLiteral("&Use Tab"), this, [apply, width] { apply(false, width); });

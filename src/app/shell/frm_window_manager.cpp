@@ -1,15 +1,17 @@
 #include "app/shell/frm_window_manager.h"
+#include "app/platform/shell_open.h"
 
 #include "app/editor/editor_control.h"
-#include "app/shell/document_area.h"
-#include "app/shell/frm_editor.h"
-#include "app/shell/frm_main.h"
-#include "app/shell/help_pages.h"
+#include "app/documents/document_area.h"
+#include "app/documents/frm_editor.h"
+#include "app/documents/documents_service.h"
+#include "app/host/main_host.h"
+#include "core/settings/settings.h"
+#include "app/platform/help_pages.h"
 #include "app/ui/task_dialog.h"
 #include "core/settings/mem_ini_file.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,7 +34,7 @@ const QString SecColumns = QStringLiteral("Windows_list_columns");
 
 } // namespace
 
-TFrmWindowManager::TFrmWindowManager(TFrmMain* main, QWidget* parent) : QDialog(parent), FMain(main)
+TFrmWindowManager::TFrmWindowManager(TMainHost& host, QWidget* parent) : QDialog(parent), FHost(host)
 {
     setObjectName(QStringLiteral("FrmWindowManager"));
     setSizeGripEnabled(true);
@@ -56,7 +58,7 @@ TFrmWindowManager::TFrmWindowManager(TFrmMain* main, QWidget* parent) : QDialog(
     left->addWidget(FList, 1);
     layout->addLayout(left, 1);
 
-    const TMemIniFile settings(main->SettingsFileName());
+    const TMemIniFile settings(host.SettingsFileName());
     const int defaults[wcCount] = {36, 180, 64, 70, 70, 60, 260};
     for (int c = 0; c < wcCount; ++c)
         FList->header()->resizeSection(
@@ -121,7 +123,7 @@ TFrmWindowManager::TFrmWindowManager(TFrmMain* main, QWidget* parent) : QDialog(
 
 TFrmWindowManager::~TFrmWindowManager()
 {
-    TMemIniFile settings(FMain->SettingsFileName());
+    TMemIniFile settings(FHost.SettingsFileName());
     for (int c = 0; c < wcCount; ++c)
         settings.WriteInteger(SecColumns, QStringLiteral("Column%1").arg(c), FList->header()->sectionSize(c));
     settings.WriteInteger(SecColumns, QStringLiteral("LastSortColumn"), FSortColumn);
@@ -132,21 +134,21 @@ TFrmWindowManager::~TFrmWindowManager()
 void TFrmWindowManager::Rebuild()
 {
     FRows.clear();
-    for (int i = 0; i < FMain->FrameCount(); ++i) {
-        TFrmEditor* frame = FMain->FrameAt(i);
+    for (int i = 0; i < FHost.FrameCount(); ++i) {
+        TFrmEditor* frame = FHost.FrameAt(i);
         TWindowRow row;
         row.Handle = frame->Handle();
         row.Number = i + 1;
-        const bool hasFile = frame->FileExisted || frame->FileExists() || !frame->LoadedText;
-        const QFileInfo info(frame->Document);
+        const bool hasFile = frame->State().FileExisted || frame->FileExists() || !frame->State().LoadedText;
+        const QFileInfo info(frame->State().Document);
         row.Name = hasFile ? info.fileName() : frame->DisplayName();
         row.Path = hasFile ? QDir::toNativeSeparators(info.absolutePath()) : QString();
-        row.Extension = hasFile ? info.suffix() : frame->FileType;
+        row.Extension = hasFile ? info.suffix() : frame->State().FileType;
         row.Modified = frame->Editor()->Modified();
         row.ReadOnly = frame->FileExists() && frame->IsReadOnly();
-        row.Loaded = frame->LoadedText;
+        row.Loaded = frame->State().LoadedText;
         row.Deleted = hasFile && !info.exists();
-        row.Lines = frame->LoadedText ? frame->Editor()->LineCount() : 0;
+        row.Lines = frame->State().LoadedText ? frame->Editor()->LineCount() : 0;
         FRows << row;
     }
     setWindowTitle(QStringLiteral("Window Manager (%1)").arg(FRows.size()));
@@ -159,7 +161,7 @@ void TFrmWindowManager::Fill()
     QList<TWindowRow> rows = FilterWindowRows(FRows, FFilter->text());
     SortWindowRows(rows, FSortColumn, FDescending);
     FList->clear();
-    const bool highlight = FMain->AppOptions().HighlightReadOnlyModFiles;
+    const bool highlight = FHost.AppOptions().HighlightReadOnlyModFiles;
     for (const TWindowRow& row : rows) {
         QStringList texts;
         for (int c = 0; c < wcCount; ++c)
@@ -227,8 +229,8 @@ void TFrmWindowManager::ActivateSelected()
     const QList<qint64> handles = SelectedHandles();
     if (handles.isEmpty())
         return;
-    if (TFrmEditor* frame = FMain->FrameByHandle(handles.first()))
-        FMain->ActivateFrame(frame);
+    if (TFrmEditor* frame = FHost.FrameByHandle(handles.first()))
+        FHost.ActivateFrame(frame);
     accept();
 }
 
@@ -240,7 +242,7 @@ void TFrmWindowManager::CloseSelected()
     QList<TFrmEditor*> frames;
     bool modified = false;
     for (qint64 handle : handles)
-        if (TFrmEditor* frame = FMain->FrameByHandle(handle)) {
+        if (TFrmEditor* frame = FHost.FrameByHandle(handle)) {
             frames << frame;
             modified = modified || frame->Editor()->Modified();
         }
@@ -251,8 +253,8 @@ void TFrmWindowManager::CloseSelected()
         if (!TDialogService::Confirm(text, QString(), this))
             return;
     }
-    FMain->CloseFramesUnasked(frames);
-    if (FMain->FrameCount() == 0) {
+    FHost.DocumentsService()->CloseFramesUnasked(frames);
+    if (FHost.FrameCount() == 0) {
         accept();
         return;
     }
@@ -263,8 +265,8 @@ void TFrmWindowManager::CopyPaths()
 {
     QStringList paths;
     for (qint64 handle : SelectedHandles())
-        if (TFrmEditor* frame = FMain->FrameByHandle(handle))
-            paths << (frame->FileExists() || !frame->LoadedText ? QDir::toNativeSeparators(frame->Document) : frame->DisplayName());
+        if (TFrmEditor* frame = FHost.FrameByHandle(handle))
+            paths << (frame->FileExists() || !frame->State().LoadedText ? QDir::toNativeSeparators(frame->State().Document) : frame->DisplayName());
     if (!paths.isEmpty())
         QGuiApplication::clipboard()->setText(paths.join(QStringLiteral("\r\n")));
 }
@@ -280,17 +282,17 @@ void TFrmWindowManager::CopyFilesTo()
     const QString folder = chosen.Files.first();
     bool anyFile = false;
     for (qint64 handle : SelectedHandles()) {
-        TFrmEditor* frame = FMain->FrameByHandle(handle);
-        if (!frame || !QFileInfo(frame->Document).isFile())
+        TFrmEditor* frame = FHost.FrameByHandle(handle);
+        if (!frame || !QFileInfo(frame->State().Document).isFile())
             continue;
         anyFile = true;
-        const QString target = QDir(folder).filePath(QFileInfo(frame->Document).fileName());
-        if (QFileInfo(target).absoluteFilePath() == QFileInfo(frame->Document).absoluteFilePath())
+        const QString target = QDir(folder).filePath(QFileInfo(frame->State().Document).fileName());
+        if (QFileInfo(target).absoluteFilePath() == QFileInfo(frame->State().Document).absoluteFilePath())
             continue; // a file is never copied over itself
         // A copy that fails is passed over and leaves a file of that name as it was.
         const QString temp = target + QStringLiteral(".quillory-copy");
         QFile::remove(temp);
-        if (QFile::copy(frame->Document, temp)) {
+        if (QFile::copy(frame->State().Document, temp)) {
             QFile::remove(target);
             if (!QFile::rename(temp, target))
                 QFile::remove(temp);
@@ -308,5 +310,5 @@ void TFrmWindowManager::CopyFilesTo()
     spec.Buttons = {{fcOpen, QStringLiteral("Open Folder"), {}}, {fcClose, QStringLiteral("Close"), {}}};
     spec.CancelButton = fcClose;
     if (TDialogService::Ask(spec, this).Button == fcOpen)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        ShellOpenFolder(folder);
 }

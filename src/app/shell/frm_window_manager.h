@@ -10,13 +10,13 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTreeWidget;
-class TFrmMain;
+class TMainHost;
 
 class TFrmWindowManager : public QDialog
 {
     Q_OBJECT
 public:
-    TFrmWindowManager(TFrmMain* main, QWidget* parent = nullptr);
+    TFrmWindowManager(TMainHost& host, QWidget* parent = nullptr);
     ~TFrmWindowManager() override;
 
     QTreeWidget* List() const { return FList; }
@@ -40,7 +40,7 @@ private:
     void UpdateButtons();
     void PrepareSelectMenu();
 
-    TFrmMain* FMain;
+    TMainHost& FHost;
     QList<TWindowRow> FRows;
     QLineEdit* FFilter;
     QTreeWidget* FList;

@@ -4,7 +4,7 @@
 #include "app/platform/single_instance.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/frm_splash.h"
-#include "app/shell/quillory_application.h"
+#include "app/ui/quillory_application.h"
 #include "app/ui/task_dialog.h"
 #include "core/settings/mem_ini_file.h"
 

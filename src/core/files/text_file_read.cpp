@@ -17,7 +17,7 @@ TTextFileRead ReadTextFile(const QString& path, const TTextFileReadOptions& opti
     }
     read.Size = info.size();
     read.Modified = info.lastModified();
-    if (options.MaxSize >= 0 && read.Size > options.MaxSize) {
+    if (!options.HeadOnly && options.MaxSize >= 0 && read.Size > options.MaxSize) {
         read.ErrorKind = rfTooLarge;
         return read;
     }
@@ -30,7 +30,8 @@ TTextFileRead ReadTextFile(const QString& path, const TTextFileReadOptions& opti
     // The head first: a binary file the caller may not want stops here.
     read.Bytes = file.read(DetectionWindow);
     read.Binary = IsProbablyBinary(read.Bytes);
-    if (!(read.Binary && options.StopWhenBinary) && read.Bytes.size() == DetectionWindow) {
+    const bool stop = options.HeadOnly || (read.Binary && options.StopWhenBinary);
+    if (!stop && read.Bytes.size() == DetectionWindow) {
         const QByteArray rest = file.readAll();
         read.Bytes.reserve(read.Bytes.size() + rest.size());
         read.Bytes.append(rest);
@@ -41,7 +42,9 @@ TTextFileRead ReadTextFile(const QString& path, const TTextFileReadOptions& opti
         read.Bytes.clear();
         return read;
     }
-    read.Complete = !(read.Binary && options.StopWhenBinary) || read.Bytes.size() < DetectionWindow;
+    read.Complete = !stop || read.Bytes.size() < DetectionWindow;
+    if (options.HeadOnly)
+        return read;
     if (!read.Complete)
         return read;
 

@@ -24,6 +24,9 @@ struct TTextFileReadOptions
     // When the head of the file says it is binary, stop there: the value then holds only the head,
     // so a large binary file the user does not want is never read whole.
     bool StopWhenBinary = false;
+    // Only the head, for the binary test (a document whose text is read later); MaxSize does
+    // not apply then.
+    bool HeadOnly = false;
 };
 
 enum TTextFileReadError {
@@ -42,7 +45,7 @@ struct TTextFileRead
     qint64 Size = 0;               // the file's size on disk
     QDateTime Modified;            // its time of last change
     bool Binary = false;           // a byte from 1 to 5 in the head and no signature
-    bool Complete = false;         // Bytes is the whole file (false after StopWhenBinary)
+    bool Complete = false;         // Bytes is the whole file (false after StopWhenBinary or HeadOnly)
     QByteArray Bytes;              // the file's bytes, signature included
     TVMEncoding Encoding = enAnsi; // the encoding the text is in (invalid UTF-8 reads as ANSI)
     int SignatureLength = 0;       // bytes of Bytes that are the signature

@@ -3,8 +3,8 @@
 #include "app/compare/frm_compare.h"
 #include "app/compare/frm_compare_opt.h"
 #include "app/editor/editor_control.h"
-#include "app/shell/frm_editor.h"
-#include "app/shell/main_commands.h"
+#include "app/documents/frm_editor.h"
+#include "app/host/main_commands.h"
 #include "app/ui/task_dialog.h"
 #include "core/settings/mem_ini_file.h"
 

@@ -1,10 +1,12 @@
 #include "quill_app_test.h"
+#include "app/documents/documents_service.h"
+#include "app/language/syntax_feature.h"
 #include "app/editor/editor_control.h"
 #include "app/editor/frame_highlighter.h"
 #include "app/language/frm_syntax.h"
-#include "app/shell/frm_editor.h"
+#include "app/documents/frm_editor.h"
 #include "app/shell/frm_main.h"
-#include "app/shell/main_commands.h"
+#include "app/host/main_commands.h"
 #include "app/shell/main_status.h"
 #include "app/ui/task_dialog.h"
 #include "app/ui/vm_status_bar.h"
@@ -122,7 +124,7 @@ private Q_SLOTS:
     void dialogListsPlainTextFirstAndCurrentSecond()
     {
         QVERIFY(Open(QStringLiteral("list.py")));
-        QCOMPARE(Frame()->SyntaxName, QStringLiteral("Python"));
+        QCOMPARE(Frame()->State().SyntaxName, QStringLiteral("Python"));
         RunSyntaxDialog([](TFrmSyntax* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Set Document Syntax"));
             QCOMPARE(dialog->List()->item(0)->text(), QStringLiteral("Plain Text"));
@@ -140,13 +142,13 @@ private Q_SLOTS:
         QVERIFY(frame);
         RunSyntaxDialog([frame](TFrmSyntax* dialog) {
             ClickEntry(dialog, QStringLiteral("Python"));
-            QCOMPARE(frame->SyntaxName, QStringLiteral("Python"));
+            QCOMPARE(frame->State().SyntaxName, QStringLiteral("Python"));
             ClickEntry(dialog, QStringLiteral("Plain Text"));
-            QCOMPARE(frame->SyntaxName, QString());
+            QCOMPARE(frame->State().SyntaxName, QString());
             QVERIFY(!dialog->EditButton()->isEnabled());
             dialog->findChild<QPushButton*>(QStringLiteral("BtnCancel"))->click();
         });
-        QCOMPARE(frame->SyntaxName, QStringLiteral("C++"));
+        QCOMPARE(frame->State().SyntaxName, QStringLiteral("C++"));
         QCOMPARE(FMain->Status()->PanelText(spSyntax), QStringLiteral("C++"));
     }
 
@@ -159,11 +161,11 @@ private Q_SLOTS:
             ClickEntry(dialog, QStringLiteral("SQL"));
             dialog->findChild<QPushButton*>(QStringLiteral("BtnOK"))->click();
         });
-        QCOMPARE(frame->SyntaxName, QStringLiteral("SQL"));
+        QCOMPARE(frame->State().SyntaxName, QStringLiteral("SQL"));
         QCOMPARE(FMain->Status()->PanelText(spSyntax), QStringLiteral("SQL"));
-        FMain->RefreshSyntaxWide(true);
-        QCOMPARE(frame->SyntaxName, QStringLiteral("SQL"));
-        QVERIFY(!frame->SyntaxInfo.CommentChar.isEmpty());
+        TSyntaxFeature::Of(FMain.get())->RefreshSyntaxWide(true);
+        QCOMPARE(frame->State().SyntaxName, QStringLiteral("SQL"));
+        QVERIFY(!frame->State().SyntaxInfo.CommentChar.isEmpty());
     }
 
     void editOpensTheSyntaxFileAfterRestoring()
@@ -174,8 +176,8 @@ private Q_SLOTS:
             ClickEntry(dialog, QStringLiteral("Python"));
             dialog->EditButton()->click();
         });
-        QCOMPARE(frame->SyntaxName, QStringLiteral("C++"));
-        QCOMPARE(QFileInfo(Frame()->Document).fileName(), QStringLiteral("python.sdf"));
+        QCOMPARE(frame->State().SyntaxName, QStringLiteral("C++"));
+        QCOMPARE(QFileInfo(Frame()->State().Document).fileName(), QStringLiteral("python.sdf"));
     }
 
     void menuIsSortedAndChecksTheCurrentSyntax()
@@ -197,11 +199,11 @@ private Q_SLOTS:
         QCOMPARE(captions, (QStringList{"Plain Text", "C++", "Python", "SQL"}));
         QCOMPARE(checked, QStringLiteral("Python"));
         menu->actions().at(2)->trigger(); // C++
-        QCOMPARE(frame->SyntaxName, QStringLiteral("C++"));
+        QCOMPARE(frame->State().SyntaxName, QStringLiteral("C++"));
         Q_EMIT menu->aboutToShow();
         QVERIFY(menu->actions().at(2)->isChecked());
         menu->actions().at(0)->trigger();
-        QCOMPARE(frame->SyntaxName, QString());
+        QCOMPARE(frame->State().SyntaxName, QString());
         QCOMPARE(FMain->Status()->PanelText(spSyntax), QStringLiteral("Text"));
     }
 
@@ -230,7 +232,7 @@ private Q_SLOTS:
         const QString installed = FShared.filePath(QStringLiteral("syntax/") + name);
         if (install == tbNo) {
             QVERIFY(opened);
-            QCOMPARE(Frame()->Document, source);
+            QCOMPARE(Frame()->State().Document, source);
             QVERIFY(!QFile::exists(installed));
             return;
         }
@@ -238,7 +240,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(installed));
         QCOMPARE(opened, openInstalled == tbYes);
         if (opened)
-            QCOMPARE(Frame()->Document, installed);
+            QCOMPARE(Frame()->State().Document, installed);
         // The new syntax is offered at once and colours documents of its extension.
         QMenu* menu = FMain->Commands()->Menu(u"CmdSetSyntaxList");
         Q_EMIT menu->aboutToShow();
@@ -247,7 +249,7 @@ private Q_SLOTS:
             listed = listed || a->text() == QStringLiteral("Mine") + tag;
         QVERIFY(listed);
         QVERIFY(Open(QStringLiteral("doc") + tag + QStringLiteral(".mine")));
-        QCOMPARE(Frame()->SyntaxName, QStringLiteral("Mine") + tag);
+        QCOMPARE(Frame()->State().SyntaxName, QStringLiteral("Mine") + tag);
     }
 
     void updatingAnInstalledSyntaxAsksToUpdate()
@@ -263,14 +265,14 @@ private Q_SLOTS:
     {
         TFrmEditor* doc = Open(QStringLiteral("later.zzq"));
         QVERIFY(doc);
-        QCOMPARE(doc->SyntaxName, QString());
+        QCOMPARE(doc->State().SyntaxName, QString());
         const QString file = FUser.filePath(QStringLiteral("syntax/zzq.sdf"));
         WriteFile(file, SyntaxFile("Zed", "other"));
         QVERIFY(FMain->LoadFile(file, false));
         TFrmEditor* syntax = Frame();
         syntax->Editor()->SetText(QString::fromLatin1(SyntaxFile("Zed", "zzq")));
-        QVERIFY(FMain->SaveFrame(syntax));
-        QCOMPARE(doc->SyntaxName, QStringLiteral("Zed"));
+        QVERIFY(FMain->DocumentsService()->SaveFrame(syntax));
+        QCOMPARE(doc->State().SyntaxName, QStringLiteral("Zed"));
     }
 
     void colouringFollowsTheSplitViewsPanes()
@@ -319,7 +321,7 @@ private Q_SLOTS:
             ClickPanel(spIndent);
         };
         chooseIndent(QStringLiteral("&Use Spaces"));
-        QVERIFY(frame->InternalUseSpacesInsteadOfTabs);
+        QVERIFY(frame->State().InternalUseSpacesInsteadOfTabs);
         QVERIFY(FMain->Status()->PanelText(spIndent).startsWith(QStringLiteral("Spaces: ")));
         FAnswers = {TTaskDialogResult{tbOK, false, true, QStringLiteral("3")}};
         chooseIndent(QStringLiteral("&Custom..."));

@@ -1,9 +1,9 @@
 #include "quill_app_test.h"
 #include "app/editor/character_ruler.h"
 #include "app/editor/editor_control.h"
-#include "app/shell/frm_editor.h"
+#include "app/documents/frm_editor.h"
 #include "app/shell/frm_main.h"
-#include "app/shell/main_commands.h"
+#include "app/host/main_commands.h"
 #include "app/shell/main_status.h"
 #include "app/ui/task_dialog.h"
 #include "core/files/ansi_codec.h"
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(FMain->windowTitle(), QStringLiteral("Quillory"));
         QVERIFY(!FMain->Commands()->Action(u"CmdClose")->isEnabled());
         Run(u"CmdNewTxtFile");
-        QCOMPARE(FMain->CurrentFrame()->Document, QStringLiteral("Untitled4"));
+        QCOMPARE(FMain->CurrentFrame()->State().Document, QStringLiteral("Untitled4"));
         Run(u"CmdClose");
     }
 
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QTest::keyClicks(Editor(), QStringLiteral("one"));
         QTest::keyClick(Editor(), Qt::Key_Return);
         Run(u"CmdSplitHorizontal");
-        QVERIFY(frame->IsInSplitMode);
+        QVERIFY(frame->State().IsInSplitMode);
         QVERIFY(FMain->Commands()->Action(u"CmdSplitHorizontal")->isChecked());
         TEditorControl* first = frame->Editor();
         TEditorControl* second = frame->SecondEditor();
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(frame->Ruler()->parentWidget(), frame->Editor()->parentWidget());
         QVERIFY(frame->Ruler()->geometry().bottom() < frame->Editor()->geometry().top());
         Run(u"CmdSplitHorizontal");
-        QVERIFY(!frame->IsInSplitMode);
+        QVERIFY(!frame->State().IsInSplitMode);
         QVERIFY(!frame->SecondRuler()->isVisible());
         FAnswers = {2};
         Run(u"CmdClose");
@@ -272,7 +272,7 @@ private Q_SLOTS:
         FAnswers = {2};
         Run(u"CmdAnsi");
         QCOMPARE(FAsked.last().MainText, QStringLiteral("are you sure you want to set the file encoding to Ansi?"));
-        QCOMPARE(FMain->CurrentFrame()->Encoding, enUnicode);
+        QCOMPARE(FMain->CurrentFrame()->State().Encoding, enUnicode);
         QVERIFY(FMain->Commands()->Action(u"CmdUnicode")->isChecked());
         Editor()->SetModified(false);
         Run(u"CmdClose");
@@ -299,7 +299,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(history).entryList(QDir::Files), QStringList{QStringLiteral("name.ext.~1~")});
         QCOMPARE(ReadAll(history + QStringLiteral("name.ext.~1~")), QByteArray("v0"));
         // Once the interval has passed the next save makes the second copy.
-        FMain->CurrentFrame()->LastSaveBkTick -= 300001;
+        FMain->CurrentFrame()->SetLastSaveBackupTick(FMain->CurrentFrame()->State().LastSaveBkTick - 300001);
         saveAs("v4");
         QCOMPARE(ReadAll(history + QStringLiteral("name.ext.~2~")), QByteArray("v3"));
         QCOMPARE(ReadAll(path), QByteArray("v4"));
@@ -365,7 +365,7 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(qEnvironmentVariable("QUILL_FIXTURES") + QStringLiteral("/text/utf8-invalid.txt"), path));
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(FMain->LoadFile(path, false));
-        QCOMPARE(FMain->CurrentFrame()->Encoding, enUtf8);
+        QCOMPARE(FMain->CurrentFrame()->State().Encoding, enUtf8);
         Editor()->SetCaretPosition(0);
         QTest::keyClicks(Editor(), QStringLiteral("X"));
         Run(u"CmdSave");
@@ -384,7 +384,7 @@ private Q_SLOTS:
         Run(u"CmdNewTxtFile");
         QVERIFY(FMain->LoadFile(path, false, 3));
         QCOMPARE(FMain->FrameCount(), 2);
-        QCOMPARE(FMain->CurrentFrame()->Document, path);
+        QCOMPARE(FMain->CurrentFrame()->State().Document, path);
         QCOMPARE(Editor()->CaretParagraph(), 2);
         FMain->CloseAllDocuments(false);
         QCOMPARE(FMain->FrameCount(), 0);
@@ -408,7 +408,7 @@ private Q_SLOTS:
         });
         QVERIFY(FMain->LoadFile(binary, false));
         QVERIFY(Editor()->Text().startsWith(QStringLiteral("4D5A0300")));
-        QVERIFY(FMain->CurrentFrame()->Document.startsWith(QStringLiteral("Untitled")));
+        QVERIFY(FMain->CurrentFrame()->State().Document.startsWith(QStringLiteral("Untitled")));
         QVERIFY(Editor()->Modified());
         FMain->CurrentFrame()->Editor()->SetModified(false);
         Run(u"CmdClose");
@@ -426,13 +426,13 @@ private Q_SLOTS:
         }
         FMain->FilesDropped(files);
         QCOMPARE(FMain->FrameCount(), 3);
-        QCOMPARE(FMain->CurrentFrame()->Document, files.at(2));
+        QCOMPARE(FMain->CurrentFrame()->State().Document, files.at(2));
         QCOMPARE(Editor()->Text(), QStringLiteral("text 2"));
         TFrmEditor* first = FMain->FrameAt(0);
         TFrmEditor* second = FMain->FrameAt(1);
         if (!FMain->AppOptions().LoadOnDemand)
             QSKIP("documents load at once with this setting");
-        QVERIFY(!first->LoadedText);
+        QVERIFY(!first->State().LoadedText);
         QVERIFY(FMain->ActivateFrame(first));
         QCOMPARE(first->Editor()->Text(), QStringLiteral("text 0"));
         // A pending document whose file went away closes with a message when it is shown.

@@ -3,9 +3,9 @@
 
 #include "app/editor/editor_control.h"
 #include "app/editor/editor_formatted_source.h"
-#include "app/shell/frm_editor.h"
+#include "app/documents/frm_editor.h"
 #include "app/shell/frm_main.h"
-#include "app/shell/main_commands.h"
+#include "app/host/main_commands.h"
 #include "app/ui/task_dialog.h"
 #include "core/export/plus_to_html.h"
 #include "core/export/plus_to_rtf.h"

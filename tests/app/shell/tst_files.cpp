@@ -1,13 +1,14 @@
 #include "quill_app_test.h"
 #include "quill_main_window.h"
+#include "app/documents/documents_service.h"
 #include "app/editor/editor_control.h"
 #include "app/platform/elevated_copy.h"
 #include "app/platform/file_lock.h"
 #include "app/platform/mail_client.h"
 #include "app/platform/memory_info.h"
-#include "app/shell/frm_editor.h"
+#include "app/documents/frm_editor.h"
 #include "app/shell/frm_main.h"
-#include "app/shell/main_commands.h"
+#include "app/host/main_commands.h"
 #include "app/ui/input_query.h"
 #include "app/ui/task_dialog.h"
 #include "core/files/data_folders.h"
@@ -261,7 +262,7 @@ private Q_SLOTS:
         SetElevatedCopyHook(nullptr);
         QCOMPARE(ReadAll(path), big.toLatin1());
         QVERIFY(!Editor()->Modified());
-        QVERIFY(FMain->CurrentFrame()->bIgnoreDataDos);
+        QVERIFY(FMain->CurrentFrame()->State().bIgnoreDataDos);
         QVERIFY(QRegularExpression(QStringLiteral("^TMP\\d{5}\\.txt$")).match(QFileInfo(source).fileName()).hasMatch());
         QCOMPARE(QFileInfo(source).absolutePath(), QDir::temp().absolutePath());
         QCOMPARE(sourcePermissions & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFile::Permissions());
@@ -296,7 +297,7 @@ private Q_SLOTS:
         // Yes: the read-only file and the untitled one go through Save As, the rest through Save.
         Answer({tbYes});
         FFiles = {TFileDialogResult{true, {copyOfReadOnly}, 0}, TFileDialogResult{true, {named}, 0}};
-        QVERIFY(FMain->SaveAllDocuments());
+        QVERIFY(FMain->DocumentsService()->SaveAllDocuments());
         QCOMPARE(FFileDialogs, 2);
         QCOMPARE(ReadAll(a), QByteArray("a2"));
         QCOMPARE(ReadAll(readOnly), QByteArray("ro"));
@@ -312,7 +313,7 @@ private Q_SLOTS:
         const int asked = int(FAsked.size());
         {
             TFileSizeLimit limit(16 * 1024);
-            QVERIFY(!FMain->SaveAllDocuments());
+            QVERIFY(!FMain->DocumentsService()->SaveAllDocuments());
         }
         QCOMPARE(FAsked.size(), asked + 1);
         QCOMPARE(ReadAll(a), QByteArray("a2"));
@@ -330,7 +331,7 @@ private Q_SLOTS:
         Run(u"CmdSaveAsCopy");
         QCOMPARE(ReadAll(copy), QByteArray("second"));
         QCOMPARE(ReadAll(path), QByteArray("first"));
-        QCOMPARE(FMain->CurrentFrame()->Document, path);
+        QCOMPARE(FMain->CurrentFrame()->State().Document, path);
         QVERIFY(Editor()->Modified());
         QVERIFY(!IsFileLocked(copy));
         // An untitled document stays untitled.
@@ -338,9 +339,9 @@ private Q_SLOTS:
         Editor()->SetText(QStringLiteral("draft"));
         const QString draft = Work(QStringLiteral("draft.txt"));
         FFiles = {TFileDialogResult{true, {draft}, 0}};
-        QVERIFY(FMain->SaveFrameAsCopy(FMain->CurrentFrame()));
+        QVERIFY(FMain->DocumentsService()->SaveFrameAsCopy(FMain->CurrentFrame()));
         QCOMPARE(ReadAll(draft), QByteArray("draft"));
-        QVERIFY(FMain->CurrentFrame()->Document.startsWith(QStringLiteral("Untitled")));
+        QVERIFY(FMain->CurrentFrame()->State().Document.startsWith(QStringLiteral("Untitled")));
         QVERIFY(Editor()->Modified());
     }
 
@@ -349,11 +350,11 @@ private Q_SLOTS:
         const QString path = Work(QStringLiteral("letter.part.txt"));
         WriteAll(path, "Dear \xC3\xA9\nBye\n");
         QVERIFY(FMain->LoadFile(path, false));
-        QCOMPARE(FMain->CurrentFrame()->Encoding, enUtf8NoSig);
+        QCOMPARE(FMain->CurrentFrame()->State().Encoding, enUtf8NoSig);
         const QString templates = FData.path() + QStringLiteral("/Templates/");
         // Cancelling writes nothing.
         FInputs = {TInputQueryResult{false, QStringLiteral("x")}};
-        QVERIFY(!FMain->SaveFrameAsTemplate(FMain->CurrentFrame()));
+        QVERIFY(!FMain->DocumentsService()->SaveFrameAsTemplate(FMain->CurrentFrame()));
         QVERIFY(!QFileInfo::exists(templates + QStringLiteral("x.txt")));
         // Characters not allowed in names become "_"; UTF-8 gets its signature, lines CR LF.
         FInputs = {TInputQueryResult{true, QStringLiteral("my/let?ter")}};
@@ -364,12 +365,12 @@ private Q_SLOTS:
         Editor()->SetText(QStringLiteral("changed"));
         FInputs = {TInputQueryResult{true, QStringLiteral("my/let?ter")}};
         Answer({2});
-        QVERIFY(!FMain->SaveFrameAsTemplate(FMain->CurrentFrame()));
+        QVERIFY(!FMain->DocumentsService()->SaveFrameAsTemplate(FMain->CurrentFrame()));
         QCOMPARE(FAsked.last().MainText, QStringLiteral("This template already exists, do you want to overwrite it?"));
         QCOMPARE(ReadAll(templates + QStringLiteral("my_let_ter.txt")).mid(3, 4), QByteArray("Dear"));
         FInputs = {TInputQueryResult{true, QStringLiteral("my/let?ter")}};
         Answer({1});
-        QVERIFY(FMain->SaveFrameAsTemplate(FMain->CurrentFrame()));
+        QVERIFY(FMain->DocumentsService()->SaveFrameAsTemplate(FMain->CurrentFrame()));
         QCOMPARE(ReadAll(templates + QStringLiteral("my_let_ter.txt")), QByteArray("\xEF\xBB\xBF" "changed"));
     }
 
@@ -418,7 +419,7 @@ private Q_SLOTS:
         WriteAll(page, "<html><body>\n<p>Caf&eacute; &amp; bar</p>   \n\n<b>bold</b>\t\n</body></html>\n");
         FFiles = {TFileDialogResult{true, {page}, 0}};
         Run(u"CmdImportTextFromHTMLFile");
-        QVERIFY(FMain->CurrentFrame()->Document.startsWith(QStringLiteral("Untitled")));
+        QVERIFY(FMain->CurrentFrame()->State().Document.startsWith(QStringLiteral("Untitled")));
         QCOMPARE(Editor()->Text(), QStringLiteral("Caf\u00e9 & bar\r\nbold"));
         // Something that is not a page asks first; Cancel imports nothing.
         const QString binary = Work(QStringLiteral("page.bin"));
@@ -464,8 +465,8 @@ private Q_SLOTS:
         const QString longLine = Work(QStringLiteral("oneline.cpp"));
         WriteAll(longLine, QByteArray(300000, 'x'));
         QVERIFY(FMain->LoadFile(longLine, false));
-        QVERIFY(FMain->CurrentFrame()->bLongLineDetected);
-        QVERIFY(FMain->CurrentFrame()->SyntaxName.isEmpty());
+        QVERIFY(FMain->CurrentFrame()->State().bLongLineDetected);
+        QVERIFY(FMain->CurrentFrame()->State().SyntaxName.isEmpty());
         QCOMPARE(Editor()->Text().size(), 300000);
     }
 
@@ -499,7 +500,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkdir(path));
         }
         Answer({3}); // Cancel whatever is asked
-        QVERIFY(!FMain->SaveFrame(FMain->CurrentFrame()));
+        QVERIFY(!FMain->DocumentsService()->SaveFrame(FMain->CurrentFrame()));
         QCOMPARE(FFileDialogs, saveAsked ? 1 : 0);
         if (!question.isEmpty())
             QVERIFY(FAsked.last().MainText.endsWith(question));
@@ -507,7 +508,7 @@ private Q_SLOTS:
         QVERIFY(Editor()->Modified());
         FAnswers.clear();
         Answer({tbNo});
-        QVERIFY(!FMain->ReloadFrame(FMain->CurrentFrame()));
+        QVERIFY(!FMain->DocumentsService()->ReloadFrame(FMain->CurrentFrame()));
         QCOMPARE(FAsked.last().MainText.startsWith(QStringLiteral("Do you want to reload")), canReload);
         QCOMPARE(Editor()->Text(), QStringLiteral("in memory"));
         if (change == QLatin1String("folder"))
@@ -548,7 +549,7 @@ private Q_SLOTS:
         // Handed over by a later start, to a document already open.
         second->HandOver(path + QStringLiteral("|12"));
         QTRY_COMPARE(editor->CaretParagraph(), 11);
-        QCOMPARE(second->CurrentFrame()->Document, path);
+        QCOMPARE(second->CurrentFrame()->State().Document, path);
         second->CloseAllDocuments(false);
     }
 };

@@ -1,6 +1,6 @@
 #include "quill_app_test.h"
 #include "app/shell/frm_main.h"
-#include "app/shell/quillory_application.h"
+#include "app/ui/quillory_application.h"
 #include "app/ui/task_dialog.h"
 #include "core/search/reg_expr_error.h"
 #include "core/settings/mem_ini_file.h"

@@ -1,7 +1,7 @@
 #include "quill_app_test.h"
 #include "quill_main_window.h"
 #include "app/shell/frm_main.h"
-#include "app/shell/main_commands.h"
+#include "app/host/main_commands.h"
 #include "app/ui/task_dialog.h"
 
 #include <QAction>

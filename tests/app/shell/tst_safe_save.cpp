@@ -3,8 +3,9 @@
 // loop, and kills that copy with SIGKILL while it writes.
 #include "quill_app_test.h"
 #include "quill_main_window.h"
+#include "app/documents/documents_service.h"
 #include "app/editor/editor_control.h"
-#include "app/shell/frm_editor.h"
+#include "app/documents/frm_editor.h"
 #include "app/shell/frm_main.h"
 #include "app/ui/task_dialog.h"
 #include "core/files/data_folders.h"
@@ -52,7 +53,7 @@ const QByteArray ContentB = Content('b', 360000); // about 22 MB
         main->CurrentFrame()->Editor()->SetText(round % 2 ? b : a);
         std::fprintf(stdout, "saving %d\n", round);
         std::fflush(stdout);
-        if (!main->SaveFrame(main->CurrentFrame()))
+        if (!main->DocumentsService()->SaveFrame(main->CurrentFrame()))
             std::_Exit(4);
         std::fprintf(stdout, "saved %d\n", round);
         std::fflush(stdout);

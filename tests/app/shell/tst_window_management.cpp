@@ -1,15 +1,17 @@
 #include "quill_app_test.h"
 #include "quill_main_window.h"
+#include "app/documents/documents_service.h"
+#include "app/shell/window_feature.h"
 #include "app/editor/editor_control.h"
-#include "app/shell/document_area.h"
-#include "app/shell/frm_editor.h"
+#include "app/documents/document_area.h"
+#include "app/documents/frm_editor.h"
 #include "app/shell/frm_goto.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/frm_new.h"
-#include "app/shell/frm_save_changes.h"
+#include "app/documents/frm_save_changes.h"
 #include "app/shell/frm_switcher.h"
 #include "app/shell/frm_window_manager.h"
-#include "app/shell/main_commands.h"
+#include "app/host/main_commands.h"
 #include "app/shell/main_status.h"
 #include "app/ui/ide_tab.h"
 #include "app/ui/progress_display.h"
@@ -295,9 +297,9 @@ private Q_SLOTS:
         QVERIFY(!Area()->SplitVisible());
         QCOMPARE(FMain->FrameCount(), 2);
         // And moving the last split document back hides the split group.
-        FMain->SwitchTabView(c);
+        FMain->DocumentsService()->SwitchTabView(c);
         QVERIFY(Area()->SplitVisible());
-        FMain->SwitchTabView(c);
+        FMain->DocumentsService()->SwitchTabView(c);
         QVERIFY(!Area()->SplitVisible());
         QCOMPARE(FMain->CurrentFrame(), c);
     }
@@ -310,10 +312,10 @@ private Q_SLOTS:
                                 File(QStringLiteral("g3.txt"), "three")};
         FMain->FilesDropped(files);
         TFrmEditor* second = FMain->FrameAt(1);
-        QVERIFY(!second->LoadedText);
+        QVERIFY(!second->State().LoadedText);
         Run(u"CmdMoveToOtherDocGroup"); // g3 leaves; the main group shows g2
         QCOMPARE(Area()->GroupCurrent(dgMain), second);
-        QVERIFY(second->LoadedText);
+        QVERIFY(second->State().LoadedText);
         QCOMPARE(second->Editor()->Text(), QStringLiteral("two"));
         QCOMPARE(FMain->CurrentFrame()->Editor()->Text(), QStringLiteral("three"));
     }
@@ -322,7 +324,7 @@ private Q_SLOTS:
     {
         NewDoc();
         TFrmEditor* b = NewDoc();
-        FMain->SwitchTabView(b);
+        FMain->DocumentsService()->SwitchTabView(b);
         TFrmEditor* c = NewDoc(); // new documents join the main group
         QCOMPARE(Area()->GroupOf(c), dgMain);
         bool handled = false;
@@ -340,7 +342,7 @@ private Q_SLOTS:
         TFrmEditor* c = NewDoc();
         FMain->ActivateFrame(a);
         FMain->ActivateFrame(c);
-        QCOMPARE(FMain->SwitchOrder().Items().mid(0, 2), (QList<qint64>{c->Handle(), a->Handle()}));
+        QCOMPARE(FMain->DocumentsService()->SwitchOrder().Items().mid(0, 2), (QList<qint64>{c->Handle(), a->Handle()}));
         Run(u"CmdClose");
         QCOMPARE(FMain->CurrentFrame(), a);
     }
@@ -372,7 +374,7 @@ private Q_SLOTS:
             initial = switcher->DocumentIndex();
             switcher->Take();
         });
-        FMain->SelectNextTab(false);
+        TWindowFeature::Of(FMain.get())->SelectNextTab(false);
         QCOMPARE(initial, 2);
     }
 
@@ -382,7 +384,7 @@ private Q_SLOTS:
         QVERIFY(FMain->LoadFile(path, false));
         TFrmEditor* modified = NewDoc(QStringLiteral("m"));
         NewDoc();
-        TFrmWindowManager manager(FMain.get());
+        TFrmWindowManager manager(*FMain);
         QCOMPARE(manager.windowTitle(), QStringLiteral("Window Manager (3)"));
         QCOMPARE(manager.List()->topLevelItemCount(), 3);
         QCOMPARE(manager.List()->topLevelItem(0)->text(wcName), QStringLiteral("alpha.cpp"));
@@ -411,7 +413,7 @@ private Q_SLOTS:
         FMain->CurrentFrame()->Editor()->SetText(QStringLiteral("in memory"));
         QTemporaryDir target;
         WriteFile(target.path() + QStringLiteral("/copied.txt"), "old");
-        TFrmWindowManager manager(FMain.get());
+        TFrmWindowManager manager(*FMain);
         manager.SelectAll();
         FFiles = {TFileDialogResult{true, {target.path()}, 0}};
         FAnswers = {2}; // Close
@@ -432,14 +434,14 @@ private Q_SLOTS:
         QCOMPARE(FMain->FrameCount(), 200);
         int pending = 0;
         for (int i = 0; i < 200; ++i)
-            pending += !FMain->FrameAt(i)->LoadedText;
+            pending += !FMain->FrameAt(i)->State().LoadedText;
         QCOMPARE(pending, 199);
         QCOMPARE(FMain->CurrentFrame()->Editor()->Text(), QStringLiteral("file 199"));
         QCOMPARE(FMain->Status()->ProgressPanel()->Caption(),
                  QStringLiteral("Please wait while Quillory opens the selected files "));
         TFrmEditor* some = FMain->FrameAt(57);
         QVERIFY(FMain->ActivateFrame(some));
-        QVERIFY(some->LoadedText);
+        QVERIFY(some->State().LoadedText);
         QCOMPARE(some->Editor()->Text(), QStringLiteral("file 57"));
         QCOMPARE(FMain->windowTitle().left(11), QStringLiteral("many057.txt"));
     }
@@ -483,12 +485,12 @@ private Q_SLOTS:
         });
         Run(u"CmdNew");
         QCOMPARE(FMain->FrameCount(), 1);
-        FMain->NewDocumentOfType(QStringLiteral("C++"), QStringLiteral("cpp"));
-        FMain->NewDocumentOfType(QStringLiteral("Python"), QStringLiteral(".py"));
-        FMain->NewDocumentOfType(QStringLiteral("C++"), QStringLiteral("cpp"));
-        QCOMPARE(FMain->RecentTypes(), (QStringList{QStringLiteral("C++|cpp"), QStringLiteral("Python|py")}));
-        QCOMPARE(ReadListSection(TMemIniFile(FMain->SettingsFileName()), QStringLiteral("RecentTypes")), FMain->RecentTypes());
-        QCOMPARE(FMain->CurrentFrame()->FileType, QStringLiteral("cpp"));
+        TWindowFeature::Of(FMain.get())->NewDocumentOfType(QStringLiteral("C++"), QStringLiteral("cpp"));
+        TWindowFeature::Of(FMain.get())->NewDocumentOfType(QStringLiteral("Python"), QStringLiteral(".py"));
+        TWindowFeature::Of(FMain.get())->NewDocumentOfType(QStringLiteral("C++"), QStringLiteral("cpp"));
+        QCOMPARE(TWindowFeature::Of(FMain.get())->RecentTypes(), (QStringList{QStringLiteral("C++|cpp"), QStringLiteral("Python|py")}));
+        QCOMPARE(ReadListSection(TMemIniFile(FMain->SettingsFileName()), QStringLiteral("RecentTypes")), TWindowFeature::Of(FMain.get())->RecentTypes());
+        QCOMPARE(FMain->CurrentFrame()->State().FileType, QStringLiteral("cpp"));
         // Nothing selected: the dialog refuses to close.
         TFrmNew::SetResponder([](TFrmNew& dialog) {
             dialog.SetPage(TFrmNew::npRecent);
@@ -518,7 +520,7 @@ private Q_SLOTS:
         FAnswers = {1};
         Run(u"CmdPaste");
         QCOMPARE(FMain->FrameCount(), 3);
-        QCOMPARE(FMain->CurrentFrame()->Document, b);
+        QCOMPARE(FMain->CurrentFrame()->State().Document, b);
         QGuiApplication::clipboard()->clear();
     }
 
@@ -583,13 +585,13 @@ private Q_SLOTS:
     void ATemplateBecomesAnUnmodifiedUntitledDocument()
     {
         const QString tmpl = File(QStringLiteral("letter.html"), "<p>Dear</p>\r\n");
-        FMain->NewDocumentFromFile(tmpl, false);
+        FMain->DocumentsService()->NewDocumentFromFile(tmpl, false);
         TFrmEditor* doc = FMain->CurrentFrame();
-        QVERIFY(doc->Document.startsWith(QStringLiteral("Untitled")));
+        QVERIFY(doc->State().Document.startsWith(QStringLiteral("Untitled")));
         QCOMPARE(doc->Editor()->Text(), QStringLiteral("<p>Dear</p>\r\n"));
         QVERIFY(!doc->Editor()->Modified());
         QVERIFY(!doc->Editor()->CanUndo());
-        FMain->NewDocumentFromFile(tmpl, true);
+        FMain->DocumentsService()->NewDocumentFromFile(tmpl, true);
         QVERIFY(FMain->CurrentFrame()->Editor()->Modified());
     }
 

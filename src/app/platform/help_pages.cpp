@@ -1,8 +1,8 @@
-#include "app/shell/help_pages.h"
+#include "app/platform/help_pages.h"
+#include "app/platform/shell_open.h"
 
 #include "core/files/data_folders.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -20,8 +20,5 @@ bool OpenHelpPage(const QString& page, const QString& anchor)
     const QString path = HelpPagePath(page);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
-    QUrl url = QUrl::fromLocalFile(path);
-    if (!anchor.isEmpty())
-        url.setFragment(anchor);
-    return QDesktopServices::openUrl(url);
+    return ShellOpenPage(path, anchor);
 }

@@ -1,9 +1,10 @@
-#include "app/shell/frm_editor.h"
+#include "app/documents/frm_editor.h"
 
 #include "app/editor/character_ruler.h"
 #include "app/editor/editor_control.h"
 #include "app/editor/frame_highlighter.h"
 #include "app/platform/file_lock.h"
+#include "core/files/text_file_read.h"
 #include "core/text/indent_detection.h"
 #include "core/settings/settings_codecs.h"
 
@@ -120,7 +121,7 @@ TFrmEditor::~TFrmEditor()
 {
     // The history's trackers live in the first control: clear it while that still exists.
     FNavigation.reset();
-    UnlockFile(fLockHandle);
+    UnlockFile(FState.fLockHandle);
 }
 
 void TFrmEditor::ConnectEditor(TEditorControl* editor)
@@ -128,7 +129,7 @@ void TFrmEditor::ConnectEditor(TEditorControl* editor)
     connect(editor, &TEditorControl::Changed, this, [this](int position, int, int inserted) {
         if (fLoading)
             return;
-        LastEditPos = position + inserted;
+        FState.LastEditPos = position + inserted;
         if (FChangeSteps > 0)
             FChangedInStep = true;
         else
@@ -148,7 +149,7 @@ void TFrmEditor::ConnectEditor(TEditorControl* editor)
     connect(editor, &TEditorControl::CaretMoved, this, [this] {
         if (fLoading || FEditor->IsUpdating())
             return;
-        LastSelPar = FEditor->CaretParagraph();
+        FState.LastSelPar = FEditor->CaretParagraph();
         Q_EMIT FrameCaretMoved(this);
     });
     connect(editor, &TEditorControl::FormattingProgress, this, [this](int percent) {
@@ -193,7 +194,7 @@ void TFrmEditor::Init(const TEditorOptions& o, bool onlyUpdate)
     d.CurrentLineColor = ColorOf(o.HighLightCurrentLineColor, QColor(0xEE, 0xF7, 0xFF));
     d.RightLineColor = ColorOf(o.RightLineColor);
     d.TabWidth = o.TabStops > 0 ? o.TabStops : 4;
-    d.IndentWithSpaces = InternalUseSpacesInsteadOfTabs;
+    d.IndentWithSpaces = FState.InternalUseSpacesInsteadOfTabs;
     FEditor->SetDisplay(d);
     FRuler->setVisible(o.Ruler);
     FSecondRuler->setVisible(o.Ruler);
@@ -201,17 +202,17 @@ void TFrmEditor::Init(const TEditorOptions& o, bool onlyUpdate)
     FEditor->SetDelimiters(o.Delimiters);
     FScrollTimer->setInterval(std::max(1, FScrollTimer->interval()));
     if (!onlyUpdate) {
-        Encoding = enAnsi;
-        LastEditPos = -1;
-        bIgnoreDataDos = false;
+        FState.Encoding = enAnsi;
+        FState.LastEditPos = -1;
+        FState.bIgnoreDataDos = false;
     }
-    if (LoadedText)
+    if (FState.LoadedText)
         DetectIndentation(o);
     else
-        InternalUseSpacesInsteadOfTabs = o.TabAsSpaces;
-    bSmartTabs = o.EffectiveSmartTabs() && InternalUseSpacesInsteadOfTabs;
-    bSmartTabsEx = bSmartTabs && o.SmartTabsEx;
-    if (IsInSplitMode)
+        FState.InternalUseSpacesInsteadOfTabs = o.TabAsSpaces;
+    FState.bSmartTabs = o.EffectiveSmartTabs() && FState.InternalUseSpacesInsteadOfTabs;
+    FState.bSmartTabsEx = FState.bSmartTabs && o.SmartTabsEx;
+    if (FState.IsInSplitMode)
         FSecond->SetDisplay(FEditor->Display());
 }
 
@@ -228,7 +229,7 @@ void TFrmEditor::DetectIndentation(const TEditorOptions& o)
 
 void TFrmEditor::SetIndentation(bool useSpaces, int tabWidth)
 {
-    InternalUseSpacesInsteadOfTabs = useSpaces;
+    FState.InternalUseSpacesInsteadOfTabs = useSpaces;
     // Both panes, so that opening the split view later shows the same tab stops.
     for (TEditorControl* editor : {FEditor, FSecond}) {
         editor->SetTabWidth(tabWidth);
@@ -254,7 +255,7 @@ void TFrmEditor::NavigateTo(int position)
 
 void TFrmEditor::OpenSplit(TSplitMode mode)
 {
-    if (IsInSplitMode)
+    if (FState.IsInSplitMode)
         CloseSplit();
     FEditor->ExpandAll();
     FSecond->ShareDocumentWith(FEditor);
@@ -265,25 +266,25 @@ void TFrmEditor::OpenSplit(TSplitMode mode)
     FSplitter->setSizes({total / 2, total - total / 2});
     FSecond->SetCaretPosition(FEditor->CaretPosition());
     FSecond->SetFirstVisibleLine(FEditor->FirstVisibleLine());
-    IsInSplitMode = true;
-    SplitMode = mode;
+    FState.IsInSplitMode = true;
+    FState.SplitMode = mode;
     Q_EMIT FrameSplitChanged(this);
 }
 
 void TFrmEditor::CloseSplit()
 {
-    if (!IsInSplitMode)
+    if (!FState.IsInSplitMode)
         return;
     FSecond->parentWidget()->hide();
     FSecond->ShareDocumentWith(nullptr);
-    IsInSplitMode = false;
+    FState.IsInSplitMode = false;
     FEditor->setFocus();
     Q_EMIT FrameSplitChanged(this);
 }
 
 void TFrmEditor::SwapPanes()
 {
-    if (!IsInSplitMode)
+    if (!FState.IsInSplitMode)
         return;
     // The control under the click becomes the one typed in; each keeps its own view, so
     // swapping the roles keeps caret, selection and scroll where the user sees them.
@@ -320,7 +321,7 @@ bool TFrmEditor::WarningVisible() const
 
 void TFrmEditor::SetAutoScroll(bool on)
 {
-    bAutoScroll = on;
+    FState.bAutoScroll = on;
     if (on)
         FScrollTimer->start();
     else
@@ -345,31 +346,158 @@ int TFrmEditor::ScrollInterval() const
     return FScrollTimer->interval();
 }
 
+void TFrmEditor::ApplyRead(const TTextFileRead& read, const QString& fileName, const TEditorOptions& options)
+{
+    fLoading = true;
+    if (read.Utf8InPlace)
+        FEditor->LoadUtf8(read.Utf8());
+    else
+        FEditor->LoadText(read.Text);
+    FEditor->SetLineBreak(read.LineBreak, false);
+    fLoading = false;
+    FState.Encoding = read.Encoding;
+    if (!fileName.isEmpty()) {
+        FState.Document = fileName;
+        FState.FileType = QFileInfo(fileName).suffix();
+        FState.LoadedText = true;
+        FState.DataDos = read.Modified;
+        FState.FileExisted = true;
+    }
+    FEditor->SetModified(false);
+    FEditor->ClearUndo();
+    DetectIndentation(options);
+    if (read.LongLine) {
+        // One huge line: plain text, without highlighting.
+        FState.bLongLineDetected = true;
+        FEditor->SetLongLineMode(true);
+        FHighlighter->SetEnabled(false);
+    }
+}
+
+void TFrmEditor::ApplyBinary(const QString& text, const QString& fileName, const QDateTime& modified)
+{
+    LoadDocumentText(text);
+    FState.BinaryFile = true;
+    if (fileName.isEmpty()) {
+        FEditor->SetModified(true);
+    } else {
+        FState.Document = fileName;
+        FState.DataDos = modified;
+        FState.FileExisted = true;
+        FEditor->SetModified(false);
+    }
+}
+
+void TFrmEditor::SetOnDemand(const QString& fileName, const QDateTime& modified)
+{
+    FState.Document = fileName;
+    FState.LoadedText = false;
+    FState.DataDos = modified;
+}
+
+void TFrmEditor::LoadDocumentText(const QString& text)
+{
+    fLoading = true;
+    FEditor->LoadText(text);
+    fLoading = false;
+    FEditor->ClearUndo();
+}
+
+void TFrmEditor::SetDocument(const QString& fileName)
+{
+    FState.Document = fileName;
+}
+
+void TFrmEditor::SetFileType(const QString& fileType)
+{
+    FState.FileType = fileType;
+}
+
+void TFrmEditor::SetEncoding(TVMEncoding encoding)
+{
+    FState.Encoding = encoding;
+}
+
+void TFrmEditor::SetSyntax(const QString& syntaxName, const TSyntaxInfo& info)
+{
+    FState.SyntaxName = syntaxName;
+    FState.SyntaxInfo = info;
+}
+
+void TFrmEditor::MarkWritten(const QDateTime& modified, bool ignoreLaterChanges)
+{
+    FEditor->SetModified(false);
+    if (TEditorControl* second = SecondEditor())
+        second->SetModified(false);
+    FEditor->MarkChangesSaved();
+    FState.bSavedOnce = true;
+    FState.FileExisted = true;
+    FState.DataDos = modified;
+    if (ignoreLaterChanges)
+        FState.bIgnoreDataDos = true;
+}
+
+void TFrmEditor::SetLastSaveBackupTick(qint64 tick)
+{
+    FState.LastSaveBkTick = tick;
+}
+
+void TFrmEditor::SetPendingPlace(const QPoint& caret, int firstVisibleLine, const QList<int>& bookmarks)
+{
+    FState.PreLoadedStuff = true;
+    FState.PreLoadedPos = caret;
+    FState.PreLoadedTopOrigin = firstVisibleLine;
+    FState.PreLoadedBookList = bookmarks;
+}
+
+void TFrmEditor::ApplyPendingPlace()
+{
+    if (!FState.PreLoadedStuff)
+        return;
+    FEditor->SetCaret(FState.PreLoadedPos.y(), FState.PreLoadedPos.x());
+    FEditor->SetFirstVisibleParagraph(FState.PreLoadedTopOrigin);
+    for (int line : std::as_const(FState.PreLoadedBookList))
+        FEditor->SetLineMark(line, lmBookmark, true);
+    FState.PreLoadedBookList.clear();
+    FState.PreLoadedStuff = false;
+}
+
+void TFrmEditor::LockDocumentFile()
+{
+    if (FState.fLockHandle < 0)
+        FState.fLockHandle = LockFile(FState.Document);
+}
+
+void TFrmEditor::UnlockDocumentFile()
+{
+    UnlockFile(FState.fLockHandle);
+}
+
 bool TFrmEditor::IsReadOnly() const
 {
     // The owner's write permission stands for the read-only attribute, also for root.
-    const QFileInfo info(Document);
+    const QFileInfo info(FState.Document);
     return FileExists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner));
 }
 
 bool TFrmEditor::FileExists() const
 {
-    return !Document.isEmpty() && QFileInfo(Document).isFile();
+    return !FState.Document.isEmpty() && QFileInfo(FState.Document).isFile();
 }
 
 QString TFrmEditor::DisplayName() const
 {
-    return FileExists() || Document.contains(QLatin1Char('/')) ? QFileInfo(Document).fileName() : Document;
+    return FileExists() || FState.Document.contains(QLatin1Char('/')) ? QFileInfo(FState.Document).fileName() : FState.Document;
 }
 
 bool TFrmEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FSecond && IsInSplitMode
+    if (watched == FSecond && FState.IsInSplitMode
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)) {
         SwapPanes();
         return false;
     }
-    if (IsInSplitMode && FSplitter->count() > 1 && watched == FSplitter->handle(1)
+    if (FState.IsInSplitMode && FSplitter->count() > 1 && watched == FSplitter->handle(1)
         && event->type() == QEvent::MouseButtonDblClick) {
         CloseSplit();
         return true;

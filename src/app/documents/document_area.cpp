@@ -1,7 +1,7 @@
-#include "app/shell/document_area.h"
+#include "app/documents/document_area.h"
 
 #include "app/editor/editor_control.h"
-#include "app/shell/frm_editor.h"
+#include "app/documents/frm_editor.h"
 
 #include "app/ui/ide_tab.h"
 

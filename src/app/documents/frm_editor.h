@@ -20,8 +20,43 @@ class QTimer;
 class TEditorControl;
 class TFrameHighlighter;
 class TCharacterRuler;
+struct TTextFileRead;
 
 enum TSplitMode { SmHorizontal, SmVertical };
+
+// What a frame knows of its document and file.
+struct TFrameState
+{
+    QString Document;                  // the file name, or "UntitledN"
+    QString FileType;                  // the extension (without dot) that chooses the syntax
+    QString SyntaxName;                // empty for plain text
+    TSyntaxInfo SyntaxInfo;
+    TVMEncoding Encoding = enAnsi;
+    bool LoadedText = true;            // false while the text waits for on-demand loading
+    bool BinaryFile = false;
+    bool FileExisted = false;          // read from or written to a file
+    bool bSavedOnce = false;
+    QDateTime DataDos;                 // the file's time when last read or written
+    bool bIgnoreDataDos = false;
+    qint64 LastSaveBkTick = 0;         // when the last history backup was made
+    int fLockHandle = -1;
+    bool bLongLineDetected = false;    // one huge line: plain text without highlighting
+    bool InternalUseSpacesInsteadOfTabs = false;
+    bool bSmartTabs = false;
+    bool bSmartTabsEx = false;
+    bool IsInSplitMode = false;
+    TSplitMode SplitMode = SmHorizontal;
+    bool bAutoReload = false;
+    bool bAutoReloadLogMode = false;
+    bool bAutoReloadPaused = false;
+    bool bAutoScroll = false;
+    int LastEditPos = -1;
+    bool PreLoadedStuff = false;       // a place waits to be restored once the text is read
+    QPoint PreLoadedPos;
+    int PreLoadedTopOrigin = 0;
+    QList<int> PreLoadedBookList;
+    int LastSelPar = 0;
+};
 
 class TFrmEditor : public QWidget
 {
@@ -36,7 +71,7 @@ public:
     // one there.
     TEditorControl* Editor() const { return FEditor; }
     // The other pane of the split view, nullptr while the view is not split.
-    TEditorControl* SecondEditor() const { return IsInSplitMode ? FSecond : nullptr; }
+    TEditorControl* SecondEditor() const { return FState.IsInSplitMode ? FSecond : nullptr; }
 
     // The highlighting of the document (shared by both panes).
     TFrameHighlighter* Highlighter() const { return FHighlighter; }
@@ -81,37 +116,38 @@ public:
     QString DisplayName() const;
     bool FileExists() const;
 
-    // Per-document state.
-    QString Document;
-    QString FileType;
-    QString SyntaxName;
-    TSyntaxInfo SyntaxInfo;
-    TVMEncoding Encoding = enAnsi;
-    bool LoadedText = true;
-    bool fLoading = false;
-    bool BinaryFile = false;
-    bool FileExisted = false;
-    bool bSavedOnce = false;
-    QDateTime DataDos;
-    bool bIgnoreDataDos = false;
-    qint64 LastSaveBkTick = 0;
-    int fLockHandle = -1;
-    bool bLongLineDetected = false;
-    bool InternalUseSpacesInsteadOfTabs = false;
-    bool bSmartTabs = false;
-    bool bSmartTabsEx = false;
-    bool IsInSplitMode = false;
-    TSplitMode SplitMode = SmHorizontal;
-    bool bAutoReload = false;
-    bool bAutoReloadLogMode = false;
-    bool bAutoReloadPaused = false;
-    bool bAutoScroll = false;
-    int LastEditPos = -1;
-    bool PreLoadedStuff = false;
-    QPoint PreLoadedPos;
-    int PreLoadedTopOrigin = 0;
-    QList<int> PreLoadedBookList;
-    int LastSelPar = 0;
+    // The document's state: read by everyone, changed only through the methods below.
+    const TFrameState& State() const { return FState; }
+
+    // Takes a file's text and facts into the frame: the text into the editor (an empty undo
+    // list, not modified), the encoding and line breaks, the indentation guessed from the text,
+    // and plain-text mode for one huge line. fileName names the document's file; an empty name
+    // keeps the document untitled (a template, a copy). The caller then chooses the syntax and
+    // calls ApplyPendingPlace.
+    void ApplyRead(const TTextFileRead& read, const QString& fileName, const TEditorOptions& options);
+    // A binary file shown as text or hex: fileName empty for a copy, which starts modified.
+    void ApplyBinary(const QString& text, const QString& fileName, const QDateTime& modified);
+    // The document names a file whose text is read when the tab is first shown.
+    void SetOnDemand(const QString& fileName, const QDateTime& modified);
+    // A text of the program's own making (an import, a file list), loaded as one step.
+    void LoadDocumentText(const QString& text);
+    // The file name (or "UntitledN"), the file type that chooses the syntax, the encoding.
+    void SetDocument(const QString& fileName);
+    void SetFileType(const QString& fileType);
+    void SetEncoding(TVMEncoding encoding);
+    void SetSyntax(const QString& syntaxName, const TSyntaxInfo& info);
+    // The document was written to its file: not modified, change marks saved, the file's
+    // time remembered. With ignoreLaterChanges the file's later changes are not this
+    // document's business (it now belongs to another user).
+    void MarkWritten(const QDateTime& modified, bool ignoreLaterChanges = false);
+    void SetLastSaveBackupTick(qint64 tick);
+    // A place to restore once the text is read: caret (x: column, y: line), first visible
+    // line, bookmarks. ApplyPendingPlace applies it when the text is there.
+    void SetPendingPlace(const QPoint& caret, int firstVisibleLine = 0, const QList<int>& bookmarks = {});
+    void ApplyPendingPlace();
+    // The advisory lock on the document's file; held until UnlockDocumentFile or the frame ends.
+    void LockDocumentFile();
+    void UnlockDocumentFile();
 
 Q_SIGNALS:
     void FrameChanged(TFrmEditor* frame);
@@ -141,6 +177,8 @@ private:
     QTimer* FScrollTimer;
     std::unique_ptr<TNavigationHost> FNavigationHost;
     std::unique_ptr<TNavigationHistory> FNavigation;
+    TFrameState FState;
+    bool fLoading = false; // the text is being loaded: no change is the user's
     // Inside an undo or redo step the frame tells of its change once, at the end.
     int FChangeSteps = 0;
     bool FChangedInStep = false;

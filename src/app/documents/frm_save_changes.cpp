@@ -1,6 +1,6 @@
-#include "app/shell/frm_save_changes.h"
+#include "app/documents/frm_save_changes.h"
 
-#include "app/shell/help_pages.h"
+#include "app/platform/help_pages.h"
 #include "app/ui/task_dialog.h"
 #include "core/shell/document_tabs.h"
 #include "core/settings/mem_ini_file.h"

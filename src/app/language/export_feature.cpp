@@ -1,11 +1,10 @@
-// The main window's export commands: the current document to an HTML or RTF file, and the
-// formatted copies to the clipboard.
-#include "app/shell/frm_main.h"
+#include "app/language/export_feature.h"
 
 #include "app/editor/editor_control.h"
 #include "app/editor/editor_formatted_source.h"
-#include "app/shell/frm_editor.h"
-#include "app/shell/main_commands.h"
+#include "app/documents/frm_editor.h"
+#include "app/host/main_commands.h"
+#include "app/host/main_host.h"
 #include "app/ui/task_dialog.h"
 #include "core/export/plus_to_html.h"
 #include "core/export/plus_to_rtf.h"
@@ -35,7 +34,7 @@ struct TFrameWriters {
 // The title of an exported page: the document's file name when the file is on disk.
 QString ExportTitle(const TFrmEditor* frame)
 {
-    return frame->FileExists() ? QFileInfo(frame->Document).fileName() : QString();
+    return frame->FileExists() ? QFileInfo(frame->State().Document).fileName() : QString();
 }
 
 // The save dialog for an export: the document's name up to its first "." with the new extension,
@@ -46,11 +45,11 @@ TFileDialogSpec ExportDialog(const TFrmEditor* frame, const QString& title, cons
     TFileDialogSpec ask;
     ask.Title = title;
     ask.Save = true;
-    QString name = frame->FileExists() ? QFileInfo(frame->Document).fileName() : frame->DisplayName();
+    QString name = frame->FileExists() ? QFileInfo(frame->State().Document).fileName() : frame->DisplayName();
     if (const qsizetype dot = name.indexOf(QLatin1Char('.')); dot >= 0)
         name.truncate(dot);
     ask.FileName = name + QLatin1Char('.') + extension;
-    ask.Folder = frame->FileExists() ? QFileInfo(frame->Document).absolutePath() : QDir::homePath();
+    ask.Folder = frame->FileExists() ? QFileInfo(frame->State().Document).absolutePath() : QDir::homePath();
     ask.Filters = {filter, QStringLiteral("All Files (*)")};
     ask.DefaultSuffix = extension;
     return ask;
@@ -76,38 +75,42 @@ void ShowCreateError(const QString& fileName, const QString& reason, QWidget* pa
 
 }  // namespace
 
-void TFrmMain::RegisterExportCommands()
+TExportFeature::TExportFeature(TMainHost& host) : QObject(host.HostWindow()), FHost(host)
 {
-    FCommands->SetHandler("CmdExportToHTML", [this] { CmdExportToHTMLExecute(); });
-    FCommands->SetHandler("CmdExportToRTF", [this] { CmdExportToRTFExecute(); });
-    FCommands->SetHandler("CmdCopyAsHTML", [this] { DoCopyHtml(FCurrentFrame); });
-    FCommands->SetHandler("CmdCopyAsHtmlCode", [this] { DoCopyHtmlCode(FCurrentFrame); });
-    FCommands->SetHandler("CmdCopyAsRTF", [this] { DoCopy(FCurrentFrame, true); });
+    setObjectName(QStringLiteral("ExportFeature"));
+    TMainCommands* commands = host.Commands();
+    commands->SetHandler("CmdExportToHTML", [this] { CmdExportToHTMLExecute(); });
+    commands->SetHandler("CmdExportToRTF", [this] { CmdExportToRTFExecute(); });
+    commands->SetHandler("CmdCopyAsHTML", [this] { DoCopyHtml(FHost.CurrentFrame()); });
+    commands->SetHandler("CmdCopyAsHtmlCode", [this] { DoCopyHtmlCode(FHost.CurrentFrame()); });
+    commands->SetHandler("CmdCopyAsRTF", [this] { DoCopy(FHost.CurrentFrame(), true); });
+    // The plain Copy carries the RTF of the selection too when the settings ask for it.
+    commands->SetHandler("CmdCopy", [this] { DoCopy(FHost.CurrentFrame(), FHost.EditorOptions().IncludeRTFOnCopy); });
 }
 
-void TFrmMain::CmdExportToHTMLExecute()
+void TExportFeature::CmdExportToHTMLExecute()
 {
-    if (!FCurrentFrame)
+    if (!FHost.CurrentFrame())
         return;
-    const QString file = ChosenFile(ExportDialog(FCurrentFrame, QStringLiteral("Export HTML"), QStringLiteral("htm"),
+    const QString file = ChosenFile(ExportDialog(FHost.CurrentFrame(), QStringLiteral("Export HTML"), QStringLiteral("htm"),
                                                  QStringLiteral("HTML files (*.htm *.html)")),
-                                    this);
+                                    FHost.HostWindow());
     if (!file.isEmpty())
-        DoExportHTML(FCurrentFrame, file);
+        DoExportHTML(FHost.CurrentFrame(), file);
 }
 
-void TFrmMain::CmdExportToRTFExecute()
+void TExportFeature::CmdExportToRTFExecute()
 {
-    if (!FCurrentFrame)
+    if (!FHost.CurrentFrame())
         return;
-    const QString file = ChosenFile(ExportDialog(FCurrentFrame, QStringLiteral("Export RTF"), QStringLiteral("rtf"),
+    const QString file = ChosenFile(ExportDialog(FHost.CurrentFrame(), QStringLiteral("Export RTF"), QStringLiteral("rtf"),
                                                  QStringLiteral("RTF files (*.rtf)")),
-                                    this);
+                                    FHost.HostWindow());
     if (!file.isEmpty())
-        DoExportRTF(FCurrentFrame, file);
+        DoExportRTF(FHost.CurrentFrame(), file);
 }
 
-bool TFrmMain::DoExportHTML(TFrmEditor* frame, const QString& fileName)
+bool TExportFeature::DoExportHTML(TFrmEditor* frame, const QString& fileName)
 {
     TFrameWriters writers(frame);
     writers.PlusToHTML.LineBackground = false;
@@ -115,21 +118,21 @@ bool TFrmMain::DoExportHTML(TFrmEditor* frame, const QString& fileName)
     QString error;
     if (writers.PlusToHTML.SaveToFile(fileName, true, true, &error))
         return true;
-    ShowCreateError(fileName, error, this);
+    ShowCreateError(fileName, error, FHost.HostWindow());
     return false;
 }
 
-bool TFrmMain::DoExportRTF(TFrmEditor* frame, const QString& fileName)
+bool TExportFeature::DoExportRTF(TFrmEditor* frame, const QString& fileName)
 {
     TFrameWriters writers(frame);
     QString error;
     if (writers.PlusToRTF.SaveToFile(fileName, true, false, &error))
         return true;
-    ShowCreateError(fileName, error, this);
+    ShowCreateError(fileName, error, FHost.HostWindow());
     return false;
 }
 
-void TFrmMain::DoCopyHtml(TFrmEditor* frame)
+void TExportFeature::DoCopyHtml(TFrmEditor* frame)
 {
     if (!frame)
         return;
@@ -142,10 +145,10 @@ void TFrmMain::DoCopyHtml(TFrmEditor* frame)
     // Other programs here read the page itself under the standard type.
     data->setData(ClipboardStandardMime(QString::fromLatin1(cfHtmlFormat)), HtmlClipboardPage(html));
     QGuiApplication::clipboard()->setMimeData(data);
-    UpdateControls();
+    FHost.UpdateControls();
 }
 
-void TFrmMain::DoCopyHtmlCode(TFrmEditor* frame)
+void TExportFeature::DoCopyHtmlCode(TFrmEditor* frame)
 {
     if (!frame)
         return;
@@ -156,10 +159,10 @@ void TFrmMain::DoCopyHtmlCode(TFrmEditor* frame)
     writers.PlusToHTML.DocType.clear();
     writers.PlusToHTML.Title.clear();
     QGuiApplication::clipboard()->setText(writers.PlusToHTML.Selection());
-    UpdateControls();
+    FHost.UpdateControls();
 }
 
-void TFrmMain::DoCopy(TFrmEditor* frame, bool includeRtf)
+void TExportFeature::DoCopy(TFrmEditor* frame, bool includeRtf)
 {
     if (!frame)
         return;
@@ -167,7 +170,7 @@ void TFrmMain::DoCopy(TFrmEditor* frame, bool includeRtf)
     // A column block is copied as its text alone.
     if (editor->IsColumnBlock()) {
         QGuiApplication::clipboard()->setText(editor->SelectedText());
-        UpdateControls();
+        FHost.UpdateControls();
         return;
     }
     TFrameWriters writers(frame);
@@ -177,7 +180,7 @@ void TFrmMain::DoCopy(TFrmEditor* frame, bool includeRtf)
         data->setText(editor->SelectedText());
         if (includeRtf)
             rtf = writers.PlusToRTF.Selection();
-    } else if (FEditorOptions.CopyCutNoSelection && editor->TextLength() > 0) {
+    } else if (FHost.EditorOptions().CopyCutNoSelection && editor->TextLength() > 0) {
         // Without a selection the caret's whole line is copied.
         const int line = editor->CaretParagraph();
         data->setText(editor->Paragraph(line) + QLatin1Char('\r'));
@@ -196,5 +199,5 @@ void TFrmMain::DoCopy(TFrmEditor* frame, bool includeRtf)
                       bytes.endsWith('\0') ? bytes.chopped(1) : bytes);
     }
     QGuiApplication::clipboard()->setMimeData(data);
-    UpdateControls();
+    FHost.UpdateControls();
 }

@@ -1,4 +1,4 @@
-#include "app/shell/main_commands.h"
+#include "app/host/main_commands.h"
 
 #include <QAction>
 #include <QActionGroup>

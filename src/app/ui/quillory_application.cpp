@@ -1,6 +1,6 @@
-#include "app/shell/quillory_application.h"
+#include "app/ui/quillory_application.h"
 
-#include "app/shell/help_pages.h"
+#include "app/platform/help_pages.h"
 #include "app/ui/task_dialog.h"
 #include "core/search/reg_expr_error.h"
 

@@ -1,0 +1,46 @@
+#include "app/platform/shell_open.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+bool IsOpenableScheme(const QString& scheme, bool allowFiles)
+{
+    static const char* const web[] = {"http", "https", "ftp", "mailto", "news"};
+    for (const char* s : web)
+        if (scheme.compare(QLatin1String(s), Qt::CaseInsensitive) == 0)
+            return true;
+    return allowFiles && scheme.compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
+}
+
+bool ShellOpenAddress(const QUrl& url, bool allowFiles)
+{
+    if (!url.isValid() || !IsOpenableScheme(url.scheme(), allowFiles))
+        return false;
+    if (url.isLocalFile()) {
+        // A file handed to the desktop could be a program or a launcher that it runs.
+        if (!QFileInfo(url.toLocalFile()).isDir())
+            return false;
+        return ShellOpenFolder(url.toLocalFile());
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+bool ShellOpenFolder(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+bool ShellOpenPage(const QString& path, const QString& fragment)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || (info.suffix().compare(QLatin1String("htm"), Qt::CaseInsensitive) != 0
+                           && info.suffix().compare(QLatin1String("html"), Qt::CaseInsensitive) != 0))
+        return false;
+    QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    if (!fragment.isEmpty())
+        url.setFragment(fragment);
+    return QDesktopServices::openUrl(url);
+}
