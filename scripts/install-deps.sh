@@ -10,6 +10,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick time
   vim
   unrtf libxml2-utils
+  python3
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
