@@ -3,6 +3,7 @@
 #include "app/editor/editor_control.h"
 #include "app/documents/frm_editor.h"
 #include "app/documents/documents_service.h"
+#include "app/platform/safe_file.h"
 #include "app/host/main_host.h"
 #include "app/platform/help_pages.h"
 #include "app/host/main_commands.h"

@@ -8,6 +8,7 @@
 #include "app/platform/elevated_copy.h"
 #include "app/platform/file_lock.h"
 #include "app/platform/memory_info.h"
+#include "app/platform/safe_file.h"
 #include "app/ui/input_query.h"
 #include "app/ui/task_dialog.h"
 #include "core/files/ansi_codec.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <new>
 
@@ -525,25 +527,28 @@ void TDocumentsService::UnlockFrameFile(TFrmEditor* frame)
 
 // ---- saving ----------------------------------------------------------------------------------
 
-bool TDocumentsService::WriteFrameFile(TFrmEditor* frame, const QString& fileName, bool asCopy, QString* error)
+bool TDocumentsService::WriteFrameFile(TFrmEditor* frame, const QString& fileName, bool asCopy, TWriteError* error)
 {
     TEditorControl* editor = frame->Editor();
     const QByteArrayView utf8 = editor->Utf8Text();
     const TVMEncoding encoding = frame->State().Encoding;
+    // A file that was not valid UTF-8 keeps the signature it was read with before its ANSI text.
+    const QByteArrayView signature = frame->State().KeepUtf8Signature && encoding == enAnsi
+                                         ? Utf8Signature
+                                         : EncodingSignature(encoding);
     bool written = false;
     if (Utf8WritesUnchanged(utf8, encoding, editor->LineBreak())) {
         // Straight from the editor's buffer: a large file is never copied on its way out.
-        written = WriteFileSafely(fileName, utf8, error, EncodingSignature(encoding));
+        written = WriteFileSafely(fileName, utf8, error, signature);
     } else {
         QByteArray bytes;
         try {
             bytes = EncodeUtf8Text(utf8, encoding, editor->LineBreak());
         } catch (const std::bad_alloc&) {
-            if (error)
-                *error = QStringLiteral("Not enough memory to prepare the text for writing");
+            *error = {wfOther, QStringLiteral("Not enough memory to prepare the text for writing")};
             return false;
         }
-        written = WriteFileSafely(fileName, bytes, error);
+        written = WriteFileSafely(fileName, bytes, error, encoding == enAnsi ? signature : QByteArrayView());
     }
     if (!written)
         return false;
@@ -571,20 +576,19 @@ bool TDocumentsService::RetrySaveAsAdmin(TFrmEditor* frame, const QString& fileN
     if (!ElevatedCopyAvailable())
         return failed();
 
-    // The text goes to a private file in the temporary folder first; only the copy is elevated.
+    // The text goes to a file in a folder of the program's own first (made for this user alone,
+    // so no other user ever sees the file, not even while it is created); only the copy is
+    // elevated.
     const QString suffix = QFileInfo(fileName).suffix();
     const QString extension = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
-    QFile temp;
-    qint64 seed = QDateTime::currentMSecsSinceEpoch();
-    for (int attempt = 0; attempt < 100 && !temp.isOpen(); ++attempt, seed += 7919) {
-        temp.setFileName(QDir::temp().filePath(QStringLiteral("TMP%1").arg(seed % 100000, 5, 10, QLatin1Char('0'))
-                                               + extension));
-        // NewOnly: a name someone else put in the shared folder is never written through.
-        if (temp.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    if (!temp.isOpen())
+    QTemporaryDir privateFolder(QDir::temp().filePath(QStringLiteral("quillory-XXXXXX")));
+    if (!privateFolder.isValid())
         return failed();
+    QFile temp(privateFolder.filePath(
+        QStringLiteral("TMP%1").arg(QDateTime::currentMSecsSinceEpoch() % 100000, 5, 10, QLatin1Char('0')) + extension));
+    if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return failed();
+    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray bytes;
     try {
         bytes = EncodeUtf8Text(frame->Editor()->Utf8Text(), frame->State().Encoding, frame->Editor()->LineBreak());
@@ -615,11 +619,41 @@ bool TDocumentsService::RetrySaveAsAdmin(TFrmEditor* frame, const QString& fileN
 
 bool TDocumentsService::SaveFrameFile(TFrmEditor* frame, const QString& fileName, bool asCopy)
 {
-    QString error;
+    if (!asCopy && frame->State().LoneTrailingByte && !FSavingAll) {
+        TTaskDialogSpec spec;
+        spec.Title = QStringLiteral("Save File");
+        spec.Icon = tiWarning;
+        spec.MainText = QStringLiteral("The file ") + frame->DisplayName() + QStringLiteral(" ends in half a character");
+        spec.Content = QStringLiteral("Its last byte is not a whole UTF-16 character. Saving writes the text without "
+                                      "it. Are you sure you want to save the file?");
+        spec.Buttons = {{sqSave, QStringLiteral("&Save"), {}}, {sqDontSave, QStringLiteral("&Don't Save"), {}}};
+        spec.CancelButton = sqDontSave;
+        if (TDialogService::Ask(spec, Window()).Button != sqSave)
+            return false;
+    }
+    TWriteError error;
     if (WriteFrameFile(frame, fileName, asCopy, &error))
         return true;
     if (FSavingAll)
         return false;
+    if (error.Failure != wfPermission) {
+        // Full disks and read-only places: another location is the way out, not more rights.
+        enum { sfSaveAs = 1, sfCancel };
+        const QString folder = QDir::toNativeSeparators(QFileInfo(fileName).absolutePath());
+        TTaskDialogSpec spec;
+        spec.Title = QStringLiteral("Save File");
+        spec.Icon = tiError;
+        spec.MainText = QStringLiteral("Failed to save ") + Quoted(fileName);
+        spec.Content = error.Failure == wfNoSpace || error.Failure == wfReadOnlyFileSystem
+                           ? QStringLiteral("%1 in the folder %2").arg(error.Message, Quoted(folder))
+                           : error.Message;
+        spec.Footer = QStringLiteral("Select ") + Quoted(QStringLiteral("Save As")) + QStringLiteral(" to save the file to a new location");
+        spec.Buttons = {{sfSaveAs, QStringLiteral("&Save As..."), {}}, {sfCancel, QStringLiteral("&Cancel"), {}}};
+        spec.CancelButton = sfCancel;
+        if (TDialogService::Ask(spec, Window()).Button != sfSaveAs)
+            return false;
+        return asCopy ? SaveFrameAsCopy(frame) : SaveFrameAs(frame);
+    }
     enum { adRetry = 1, adSaveAs, adCancel };
     TTaskDialogSpec spec;
     spec.Title = QStringLiteral("Access Denied");
@@ -629,7 +663,7 @@ bool TDocumentsService::SaveFrameFile(TFrmEditor* frame, const QString& fileName
                                   "to save the file in the selected location")
                    + QStringLiteral("\r\n\r\n") + QStringLiteral(" Select ") + Quoted(QStringLiteral("Retry as Admin"))
                    + QStringLiteral(" to retry as administrator");
-    spec.Footer = error;
+    spec.Footer = error.Message;
     spec.Buttons = {{adRetry, QStringLiteral("&Retry as Admin..."), {}},
                     {adSaveAs, QStringLiteral("&Save As..."), {}},
                     {adCancel, QStringLiteral("&Cancel"), {}}};
@@ -688,9 +722,14 @@ bool TDocumentsService::SaveFrame(TFrmEditor* frame)
         switch (TDialogService::Ask(spec, Window()).Button) {
         case roSaveAs: return SaveFrameAs(frame);
         case roOverwrite: {
-            const QString& document = frame->State().Document;
-            if (!QFile::setPermissions(document, QFile::permissions(document) | QFileDevice::WriteOwner))
+            QFile document(frame->State().Document);
+            if (!document.setPermissions(document.permissions() | QFileDevice::WriteOwner)) {
+                TDialogService::ShowMessage(tiError,
+                                            QStringLiteral("The write-protection of ") + Quoted(frame->DisplayName())
+                                                + QStringLiteral(" could not be removed"),
+                                            document.errorString(), Window());
                 return false;
+            }
             break;
         }
         default: return false;
@@ -870,6 +909,23 @@ bool TDocumentsService::SaveFrameAsTemplate(TFrmEditor* frame)
     return true;
 }
 
+namespace {
+
+// The backup copy of a document's file, made whole before it replaces the previous one.
+bool CopyForBackup(const QString& document, const QString& target)
+{
+    const QString fresh = target + QStringLiteral(".new");
+    QFile::remove(fresh);
+    if (!QFile::copy(document, fresh)) {
+        QFile::remove(fresh);
+        return false;
+    }
+    QFile::remove(target);
+    return QFile::rename(fresh, target);
+}
+
+} // namespace
+
 bool TDocumentsService::MakeBackup(TFrmEditor* frame)
 {
     const TAppOptions& options = FHost.AppOptions();
@@ -887,13 +943,19 @@ bool TDocumentsService::MakeBackup(TFrmEditor* frame)
             && now - frame->State().LastSaveBkTick < options.BackupIntervalHistory)
             return false;
         const QString folder = HistoryFolder(document);
-        QDir().mkpath(folder);
+        const bool made = !QFileInfo::exists(folder) && QDir().mkpath(folder);
         target = HistoryBackupName(document, QDir(folder).entryList(QDir::Files | QDir::Hidden));
+        // A copy that fails (a full disk) leaves no empty history folder behind.
+        if (!CopyForBackup(document, target)) {
+            if (made)
+                QDir().rmdir(folder);
+            return false;
+        }
+        return true;
     } else {
         return false;
     }
-    QFile::remove(target);
-    return QFile::copy(document, target);
+    return CopyForBackup(document, target);
 }
 
 bool TDocumentsService::ReloadFrame(TFrmEditor* frame)
@@ -905,7 +967,7 @@ bool TDocumentsService::ReloadFrame(TFrmEditor* frame)
                                     QStringLiteral("The document is not locally saved or has been deleted"), Window());
         return false;
     }
-    if (!frame->WarningVisible()) {
+    if (frame->Warning() != fwFileChanged) {
         TTaskDialogSpec spec;
         spec.Icon = tiQuestion;
         spec.MainText = QStringLiteral("Do you want to reload the file ") + Quoted(frame->DisplayName()) + QLatin1Char('?');
@@ -921,8 +983,14 @@ bool TDocumentsService::ReloadFrame(TFrmEditor* frame)
     const QList<int> bookmarks = editor->LineMarks(lmBookmark);
     const int caretLine = editor->CaretParagraph();
     const int firstLine = editor->FirstVisibleParagraph();
-    if (!ReadFileIntoFrame(frame, frame->State().Document))
+    // What the old text's warning said is over; the new text may bring its own.
+    const TFrameWarning warned = frame->Warning();
+    frame->HideWarning();
+    if (!ReadFileIntoFrame(frame, frame->State().Document)) {
+        if (warned != fwNone)
+            frame->ShowWarning(frame->WarningText(), warned);
         return false;
+    }
     // The file may have been replaced since: the lock follows the one now on disk.
     UnlockFrameFile(frame);
     LockFrameFile(frame);
@@ -931,7 +999,6 @@ bool TDocumentsService::ReloadFrame(TFrmEditor* frame)
             editor->SetLineMark(line, lmBookmark, true);
     editor->SetCaret(std::min(caretLine, editor->ParagraphCount() - 1), 0);
     editor->SetFirstVisibleParagraph(firstLine);
-    frame->HideWarning();
     if (frame == FCurrentFrame)
         UpdateTabActiveStatus(frame, false);
     FHost.SetStatusText(QStringLiteral(" Document reloaded"));

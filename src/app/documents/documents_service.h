@@ -23,6 +23,7 @@ class TFrmEditor;
 class TMainHost;
 struct TFileDialogSpec;
 struct TTextFileRead;
+struct TWriteError;
 
 class TDocumentsService : public QObject
 {
@@ -135,7 +136,7 @@ Q_SIGNALS:
 
 private:
     bool AskOpenLockedFile(const QString& path);
-    bool WriteFrameFile(TFrmEditor* frame, const QString& fileName, bool asCopy, QString* error);
+    bool WriteFrameFile(TFrmEditor* frame, const QString& fileName, bool asCopy, TWriteError* error);
     bool RetrySaveAsAdmin(TFrmEditor* frame, const QString& fileName, bool asCopy);
     TFileDialogSpec SaveDialogSpec(TFrmEditor* frame, const QString& title) const;
     bool SaveForClose(TFrmEditor* frame);

@@ -7,6 +7,7 @@
 #include "app/host/main_host.h"
 #include "app/platform/file_lock.h"
 #include "app/platform/mail_client.h"
+#include "app/platform/safe_file.h"
 #include "app/platform/shell_open.h"
 #include "app/ui/task_dialog.h"
 #include "core/files/file_names.h"

@@ -300,8 +300,9 @@ void TFrmEditor::SwapPanes()
     Q_EMIT FrameCaretMoved(this);
 }
 
-void TFrmEditor::ShowWarning(const QString& richText)
+void TFrmEditor::ShowWarning(const QString& richText, TFrameWarning kind)
 {
+    FWarningKind = kind;
     FWarningText->setText(richText);
     QPalette pal = FWarning->palette();
     pal.setColor(QPalette::Window, FEditor->palette().color(QPalette::Base));
@@ -316,7 +317,17 @@ void TFrmEditor::HideWarning()
 
 bool TFrmEditor::WarningVisible() const
 {
-    return FWarning->isVisible();
+    return !FWarning->isHidden();
+}
+
+TFrameWarning TFrmEditor::Warning() const
+{
+    return FWarning->isHidden() ? fwNone : FWarningKind;
+}
+
+QString TFrmEditor::WarningText() const
+{
+    return FWarningText->text();
 }
 
 void TFrmEditor::SetAutoScroll(bool on)
@@ -356,6 +367,18 @@ void TFrmEditor::ApplyRead(const TTextFileRead& read, const QString& fileName, c
     FEditor->SetLineBreak(read.LineBreak, false);
     fLoading = false;
     FState.Encoding = read.Encoding;
+    FState.KeepUtf8Signature = read.KeepUtf8Signature;
+    FState.LoneTrailingByte = read.LoneTrailingByte;
+    if (read.InvalidUtf8)
+        ShowWarning(QStringLiteral("<b>This file is not valid UTF-8.</b> It is shown in the ANSI code page "
+                                   "(Windows-1252), and saving writes every byte you did not edit back as it "
+                                   "was%1. To convert it, choose an encoding in the Encoding menu.")
+                        .arg(read.KeepUtf8Signature ? QStringLiteral(", after its UTF-8 signature") : QString()),
+                    fwReadText);
+    else if (read.LoneTrailingByte)
+        ShowWarning(QStringLiteral("<b>This file ends in half a character.</b> Its last byte is not a whole "
+                                   "UTF-16 character and is not shown; saving the file drops it."),
+                    fwReadText);
     if (!fileName.isEmpty()) {
         FState.Document = fileName;
         FState.FileType = QFileInfo(fileName).suffix();
@@ -416,6 +439,8 @@ void TFrmEditor::SetFileType(const QString& fileType)
 void TFrmEditor::SetEncoding(TVMEncoding encoding)
 {
     FState.Encoding = encoding;
+    // A chosen encoding writes its own signature, or none.
+    FState.KeepUtf8Signature = false;
 }
 
 void TFrmEditor::SetSyntax(const QString& syntaxName, const TSyntaxInfo& info)
@@ -432,6 +457,7 @@ void TFrmEditor::MarkWritten(const QDateTime& modified, bool ignoreLaterChanges)
     FEditor->MarkChangesSaved();
     FState.bSavedOnce = true;
     FState.FileExisted = true;
+    FState.LoneTrailingByte = false;
     FState.DataDos = modified;
     if (ignoreLaterChanges)
         FState.bIgnoreDataDos = true;

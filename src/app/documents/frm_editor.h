@@ -23,6 +23,7 @@ class TCharacterRuler;
 struct TTextFileRead;
 
 enum TSplitMode { SmHorizontal, SmVertical };
+enum TFrameWarning { fwNone, fwFileChanged, fwReadText };
 
 // What a frame knows of its document and file.
 struct TFrameState
@@ -32,6 +33,11 @@ struct TFrameState
     QString SyntaxName;                // empty for plain text
     TSyntaxInfo SyntaxInfo;
     TVMEncoding Encoding = enAnsi;
+    // Read from a file that was not valid UTF-8 and began with the UTF-8 signature: written back
+    // in ANSI after that signature, until another encoding is chosen.
+    bool KeepUtf8Signature = false;
+    // The file ended in a byte that is no whole UTF-16 character; writing the file drops it.
+    bool LoneTrailingByte = false;
     bool LoadedText = true;            // false while the text waits for on-demand loading
     bool BinaryFile = false;
     bool FileExisted = false;          // read from or written to a file
@@ -94,10 +100,15 @@ public:
     // Makes the given pane the one typed in, taking over its caret, selection and scroll.
     void SwapPanes();
 
-    // The warning panel above the text: rich text with links, a close button.
-    void ShowWarning(const QString& richText);
+    // The warning panel above the text: rich text with links, a close button. The kind says
+    // what it is about: the file changed on disk (Reload then needs no question), or the text
+    // as it was read.
+    void ShowWarning(const QString& richText, TFrameWarning kind = fwFileChanged);
     void HideWarning();
     bool WarningVisible() const;
+    // The kind of the warning shown, fwNone when none is.
+    TFrameWarning Warning() const;
+    QString WarningText() const;
 
     // The ruler of the pane typed in, and of the other pane.
     TCharacterRuler* Ruler() const { return FRuler; }
@@ -174,6 +185,7 @@ private:
     QSplitter* FSplitter;
     QWidget* FWarning;
     QLabel* FWarningText;
+    TFrameWarning FWarningKind = fwNone;
     QTimer* FScrollTimer;
     std::unique_ptr<TNavigationHost> FNavigationHost;
     std::unique_ptr<TNavigationHistory> FNavigation;

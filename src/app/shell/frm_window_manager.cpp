@@ -1,4 +1,5 @@
 #include "app/shell/frm_window_manager.h"
+#include "app/platform/safe_file.h"
 #include "app/platform/shell_open.h"
 
 #include "app/editor/editor_control.h"
@@ -281,25 +282,29 @@ void TFrmWindowManager::CopyFilesTo()
         return;
     const QString folder = chosen.Files.first();
     bool anyFile = false;
+    QStringList failures;
     for (qint64 handle : SelectedHandles()) {
         TFrmEditor* frame = FHost.FrameByHandle(handle);
         if (!frame || !QFileInfo(frame->State().Document).isFile())
             continue;
         anyFile = true;
-        const QString target = QDir(folder).filePath(QFileInfo(frame->State().Document).fileName());
-        if (QFileInfo(target).absoluteFilePath() == QFileInfo(frame->State().Document).absoluteFilePath())
+        const QString& document = frame->State().Document;
+        const QString target = QDir(folder).filePath(QFileInfo(document).fileName());
+        if (QFileInfo(target).absoluteFilePath() == QFileInfo(document).absoluteFilePath())
             continue; // a file is never copied over itself
-        // A copy that fails is passed over and leaves a file of that name as it was.
-        const QString temp = target + QStringLiteral(".quillory-copy");
-        QFile::remove(temp);
-        if (QFile::copy(frame->State().Document, temp)) {
-            QFile::remove(target);
-            if (!QFile::rename(temp, target))
-                QFile::remove(temp);
-        }
+        // The old file of that name stays until its replacement is whole.
+        QString error;
+        if (!CopyFileSafely(document, target, &error))
+            failures << QStringLiteral("%1: %2").arg(QFileInfo(document).fileName(), error);
     }
     if (!anyFile)
         return;
+    if (!failures.isEmpty()) {
+        TDialogService::ShowMessage(tiError,
+                                    QStringLiteral("Some files could not be copied to \"%1\"").arg(QDir::toNativeSeparators(folder)),
+                                    failures.join(QStringLiteral("\r\n")), this);
+        return;
+    }
     enum { fcOpen = 1, fcClose };
     TTaskDialogSpec spec;
     spec.Title = QStringLiteral("File copy");

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -38,8 +37,6 @@ QString DecodeUtf16(QByteArrayView data, bool bigEndian)
     const char* p = data.data();
     for (qsizetype i = 0; i < units; ++i, p += 2)
         out[i] = QChar(bigEndian ? qFromBigEndian<quint16>(p) : qFromLittleEndian<quint16>(p));
-    if (data.size() % 2)
-        text.append(QChar::ReplacementCharacter);
     return text;
 }
 
@@ -220,16 +217,25 @@ TDecodedText DecodeText(QByteArrayView data, TVMEncoding encoding)
 {
     switch (encoding) {
     case enUnicode:
-        return {DecodeUtf16(data.startsWith("\xFF\xFE") ? data.sliced(2) : data, false), enUnicode};
-    case enBigEndian:
-        return {DecodeUtf16(data.startsWith("\xFE\xFF") ? data.sliced(2) : data, true), enBigEndian};
+    case enBigEndian: {
+        const bool big = encoding == enBigEndian;
+        const QByteArrayView body = data.startsWith(big ? "\xFE\xFF" : "\xFF\xFE") ? data.sliced(2) : data;
+        TDecodedText decoded{DecodeUtf16(body, big), encoding};
+        decoded.LoneTrailingByte = body.size() % 2 != 0;
+        return decoded;
+    }
     case enUtf8:
     case enUtf8NoSig: {
-        const QByteArrayView body = data.startsWith("\xEF\xBB\xBF") ? data.sliced(3) : data;
+        const bool signature = data.startsWith(Utf8Signature);
+        const QByteArrayView body = signature ? data.sliced(3) : data;
         if (body.isValidUtf8())
             return {Utf8ToUnicode(body), encoding};
-        // Not UTF-8 after all: keep every byte as ANSI and save as UTF-8 from now on.
-        return {AnsiToUnicode(data), enUtf8};
+        // Not UTF-8 after all. Its bytes stay as they are, shown in the ANSI code page: read as
+        // anything else, a save would change bytes the user never touched.
+        TDecodedText decoded{AnsiToUnicode(body), enAnsi};
+        decoded.InvalidUtf8 = true;
+        decoded.KeepUtf8Signature = signature;
+        return decoded;
     }
     case enAnsi: break;
     }
@@ -344,52 +350,4 @@ QString HexViewText(QByteArrayView data)
         out.append(QStringLiteral("\r\n"));
     }
     return out;
-}
-
-bool WriteFileSafely(const QString& path, QByteArrayView bytes, QString* error, QByteArrayView prefix)
-{
-    // Write through a link to its target, so the link stays a link.
-    QString target = path;
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        const QString resolved = info.symLinkTarget();
-        if (!resolved.isEmpty())
-            target = resolved;
-    }
-    if (QFileInfo(target).isDir()) {
-        if (error)
-            *error = QStringLiteral("\"%1\" is a folder").arg(target);
-        return false;
-    }
-    const bool existed = QFileInfo::exists(target);
-    const QFileDevice::Permissions permissions = existed ? QFile::permissions(target) : QFileDevice::Permissions();
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (existed)
-        file.setPermissions(permissions);
-    if ((!prefix.isEmpty() && file.write(prefix.data(), prefix.size()) != prefix.size())
-        || file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    // Small writes wait in the buffer; QSaveFile does not notice when they fail on the way out
-    // at commit, and would put an empty or cut file in place of the old one.
-    if (!file.flush()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
 }

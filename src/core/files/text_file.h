@@ -1,6 +1,6 @@
-// Text files on disk: encoding and line-break detection, decoding, the writers of the five
-// encodings, the binary test and the hex view, and writing a file without ever leaving a
-// half-written one behind.
+// Text files' bytes: encoding and line-break detection, decoding, the writers of the five
+// encodings, the binary test and the hex view. Writing the bytes to disk is the platform's
+// (app/platform/safe_file.h).
 #pragma once
 
 #include "core/text/line_break.h"
@@ -44,6 +44,15 @@ struct TDecodedText
 {
     QString Text;
     TVMEncoding Encoding = enAnsi; // may differ from the one asked for (invalid UTF-8)
+    // The bytes were meant as UTF-8 (a signature, or the pair test) but are not valid UTF-8:
+    // the text is then the bytes after any signature in the ANSI code page, every byte kept,
+    // and Encoding is enAnsi, so that writing the text back gives the same bytes.
+    bool InvalidUtf8 = false;
+    // Such a file began with the UTF-8 signature: it is not part of the text, and writing the
+    // file back puts it before the ANSI bytes again.
+    bool KeepUtf8Signature = false;
+    // A UTF-16 file of odd length: its last byte is no whole character and not in the text.
+    bool LoneTrailingByte = false;
 };
 
 // UTF-8 to text, a byte-order mark at the start included: it is a character of the text like any
@@ -51,8 +60,9 @@ struct TDecodedText
 QString Utf8ToUnicode(QByteArrayView utf8);
 
 // Decodes a whole file (signature included) in the given encoding. UTF-8 that is not valid is
-// read as ANSI instead and reported as UTF-8 with signature, so the next save writes valid
-// UTF-8. A lone trailing byte of UTF-16 is kept as U+FFFD rather than dropped silently.
+// read as ANSI instead (see TDecodedText::InvalidUtf8): writing it as UTF-8 would encode its
+// valid characters a second time. A lone trailing byte of UTF-16 is left out of the text and
+// reported, so the caller can say so before a save drops it.
 TDecodedText DecodeText(QByteArrayView data, TVMEncoding encoding);
 
 // The bytes of a document: its signature, then the text in its encoding with every line break
@@ -67,15 +77,10 @@ QByteArray EncodeUtf8Text(QByteArrayView utf8, TVMEncoding encoding, TVMLineBrea
 bool Utf8WritesUnchanged(QByteArrayView utf8, TVMEncoding encoding, TVMLineBreak lineBreak);
 // The bytes an encoding writes before the text: FF FE, FE FF, EF BB BF or none.
 QByteArrayView EncodingSignature(TVMEncoding encoding);
+// The UTF-8 signature, EF BB BF.
+inline constexpr QByteArrayView Utf8Signature("\xEF\xBB\xBF", 3);
 
 // The text of a binary file opened as ANSI: NUL bytes dropped.
 QString BinaryAsAnsiText(QByteArrayView data);
 // The hex view of a binary file: 16 bytes a line, CR LF line ends.
 QString HexViewText(QByteArrayView data);
-
-// Writes bytes to a file through a temporary file in the same folder that is flushed to disk
-// and renamed over the old file, keeping its permissions: a crash, a full disk or a killed
-// process leaves the old file or the new one, never a part of one. False with a message on
-// failure (the old file then is untouched).
-// prefix, when given, is written before bytes.
-bool WriteFileSafely(const QString& path, QByteArrayView bytes, QString* error = nullptr, QByteArrayView prefix = {});

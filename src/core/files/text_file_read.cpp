@@ -60,6 +60,9 @@ TTextFileRead ReadTextFile(const QString& path, const TTextFileReadOptions& opti
     const TDecodedText decoded = DecodeText(read.Bytes, detected);
     read.Encoding = decoded.Encoding;
     read.Text = decoded.Text;
+    read.InvalidUtf8 = decoded.InvalidUtf8;
+    read.KeepUtf8Signature = decoded.KeepUtf8Signature;
+    read.LoneTrailingByte = decoded.LoneTrailingByte;
     // The bytes are kept only where the caller may still want them: a binary file may be shown
     // as hex. Otherwise the decoded text is all that is needed, and a large file is not held twice.
     if (!read.Binary)

@@ -53,6 +53,9 @@ struct TTextFileRead
     // Text holds the decoded text.
     bool Utf8InPlace = false;
     QString Text;
+    bool InvalidUtf8 = false;       // see TDecodedText
+    bool KeepUtf8Signature = false;
+    bool LoneTrailingByte = false;
     TVMLineBreak LineBreak = LbDOS;
     bool NoLineBreak = false;      // neither CR nor LF anywhere
     bool LongLine = false;         // one huge line, by the options

@@ -359,17 +359,18 @@ private Q_SLOTS:
         Run(u"CmdClose");
     }
 
-    void InvalidUtf8ComesBackAsUtf8WithSignature()
+    void InvalidUtf8StaysAnsiAndKeepsItsBytes()
     {
         const QString path = FData.path() + QStringLiteral("/bad.txt");
         QVERIFY(QFile::copy(qEnvironmentVariable("QUILL_FIXTURES") + QStringLiteral("/text/utf8-invalid.txt"), path));
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(FMain->LoadFile(path, false));
-        QCOMPARE(FMain->CurrentFrame()->State().Encoding, enUtf8);
+        // Written as UTF-8 its valid characters would be encoded twice: the bytes stay ANSI.
+        QCOMPARE(FMain->CurrentFrame()->State().Encoding, enAnsi);
         Editor()->SetCaretPosition(0);
         QTest::keyClicks(Editor(), QStringLiteral("X"));
         Run(u"CmdSave");
-        QCOMPARE(ReadAll(path), QByteArray("\xEF\xBB\xBF") + (QStringLiteral("X") + AnsiToUnicode(Fixture(QStringLiteral("utf8-invalid.txt")))).toUtf8());
+        QCOMPARE(ReadAll(path), QByteArray("X") + Fixture(QStringLiteral("utf8-invalid.txt")));
         Run(u"CmdClose");
     }
 

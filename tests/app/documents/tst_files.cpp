@@ -1,5 +1,6 @@
 #include "quill_app_test.h"
 #include "quill_main_window.h"
+#include "quill_disk.h"
 #include "app/documents/documents_service.h"
 #include "app/editor/editor_control.h"
 #include "app/platform/elevated_copy.h"
@@ -21,6 +22,9 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
 
 namespace {
 
@@ -208,65 +212,101 @@ private Q_SLOTS:
 
     void AFailedWriteOffersRetryAsAdmin()
     {
-        const QString path = Work(QStringLiteral("denied.txt"));
-        WriteAll(path, "old");
-        QVERIFY(FMain->LoadFile(path, false));
+        // A folder this user may not write: as another user when the test runs as root (whom
+        // permissions do not stop), else a folder without write permission.
+        QVERIFY(QDir().mkpath(Work(QStringLiteral("locked"))));
+        const QString folder = Work(QStringLiteral("locked"));
+        QCOMPARE(::chmod(QFile::encodeName(FWork.path()).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        const QString path = folder + QStringLiteral("/denied.txt");
+        Run(u"CmdNewTxtFile");
         const QString big(200000, QLatin1Char('x'));
         Editor()->SetText(big);
-        // Cancel: the file keeps its old content, the document its changes.
-        {
-            TFileSizeLimit limit(64 * 1024);
-            Answer({3});
-            Run(u"CmdSave");
-        }
+        std::optional<TAsUser> other;
+        const auto becomeOther = [&] {
+            if (::geteuid() == 0)
+                other.emplace(65534);
+        };
+        // Cancel: nothing is written, the document keeps its changes.
+        FFiles = {TFileDialogResult{true, {path}, 0}};
+        Answer({3});
+        becomeOther();
+        FOnAsk = [&](const TTaskDialogSpec&) { other.reset(); };
+        Run(u"CmdSaveAs");
+        other.reset();
         QCOMPARE(FAsked.last().Title, QStringLiteral("Access Denied"));
         QCOMPARE(FAsked.last().MainText, QStringLiteral("Failed to save \"") + path + QLatin1Char('"'));
         QCOMPARE(FAsked.last().Content,
                  QStringLiteral("This file is either in use by another application or you don't have permissions to "
                                 "save the file in the selected location\r\n\r\n Select \"Retry as Admin\" to retry as "
                                 "administrator"));
-        QCOMPARE(ReadAll(path), QByteArray("old"));
+        QCOMPARE(FAsked.last().Footer, QStringLiteral("Permission denied"));
+        QVERIFY(!QFileInfo::exists(path));
         QVERIFY(Editor()->Modified());
-        // An elevated copy that does not happen ends in the second dialog. (Only the target is
-        // out of reach: the temporary folder takes the text once the dialog is up.)
-        {
-            TFileSizeLimit limit(64 * 1024);
-            FOnAsk = [&limit](const TTaskDialogSpec&) { limit.Lift(); };
-            SetElevatedCopyHook([](const QString&, const QString&) { return false; });
-            Answer({1, 2});
-            Run(u"CmdSave");
-            FOnAsk = nullptr;
-        }
+        // An elevated copy that does not happen ends in the second dialog.
+        SetElevatedCopyHook([](const QString&, const QString&) { return false; });
+        FFiles = {TFileDialogResult{true, {path}, 0}};
+        Answer({1, 2});
+        becomeOther();
+        Run(u"CmdSaveAs");
+        other.reset();
         QCOMPARE(FAsked.last().MainText, QStringLiteral("The document could not be saved"));
         QCOMPARE(FAsked.last().Title, QStringLiteral("Failed to save \"") + path + QLatin1Char('"'));
-        QCOMPARE(ReadAll(path), QByteArray("old"));
+        QVERIFY(!QFileInfo::exists(path));
         QVERIFY(Editor()->Modified());
-        // One that copies saves the document, from a private file of the temporary folder.
+        // One that copies saves the document, from a file in a folder of this user's alone.
         QString source;
         QFile::Permissions sourcePermissions;
-        {
-            TFileSizeLimit limit(64 * 1024);
-            FOnAsk = [&limit](const TTaskDialogSpec&) { limit.Lift(); };
-            SetElevatedCopyHook([&](const QString& from, const QString& to) {
-                source = from;
-                sourcePermissions = QFile::permissions(from);
-                QFile::remove(to);
-                return QFile::copy(from, to);
-            });
-            Answer({1});
-            const int asked = int(FAsked.size());
-            Run(u"CmdSave");
-            QCOMPARE(FAsked.size(), asked + 1);
-            FOnAsk = nullptr;
-        }
+        QFile::Permissions sourceFolderPermissions;
+        SetElevatedCopyHook([&](const QString& from, const QString& to) {
+            source = from;
+            sourcePermissions = QFile::permissions(from);
+            sourceFolderPermissions = QFile::permissions(QFileInfo(from).absolutePath());
+            QFile::remove(to);
+            return QFile::copy(from, to);
+        });
+        FFiles = {TFileDialogResult{true, {path}, 0}};
+        Answer({1});
+        const int asked = int(FAsked.size());
+        becomeOther();
+        Run(u"CmdSaveAs");
+        other.reset();
+        FOnAsk = nullptr;
+        QCOMPARE(FAsked.size(), asked + 1);
         SetElevatedCopyHook(nullptr);
         QCOMPARE(ReadAll(path), big.toLatin1());
         QVERIFY(!Editor()->Modified());
         QVERIFY(FMain->CurrentFrame()->State().bIgnoreDataDos);
         QVERIFY(QRegularExpression(QStringLiteral("^TMP\\d{5}\\.txt$")).match(QFileInfo(source).fileName()).hasMatch());
-        QCOMPARE(QFileInfo(source).absolutePath(), QDir::temp().absolutePath());
+        QCOMPARE(QFileInfo(QFileInfo(source).absolutePath()).absolutePath(), QDir::temp().absolutePath());
         QCOMPARE(sourcePermissions & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFile::Permissions());
+        QCOMPARE(sourceFolderPermissions & (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::ExeOther
+                                            | QFileDevice::ExeGroup),
+                 QFile::Permissions());
         QVERIFY(!QFileInfo::exists(source));
+        QVERIFY(!QFileInfo::exists(QFileInfo(source).absolutePath()));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    }
+
+    void AFullDiskSaysWhatHappenedAndOffersSaveAs()
+    {
+        // A file size limit fails the write as a full disk would, for root too.
+        const QString path = Work(QStringLiteral("full.txt"));
+        WriteAll(path, "old");
+        QVERIFY(FMain->LoadFile(path, false));
+        Editor()->SetText(QString(200000, QLatin1Char('x')));
+        {
+            TFileSizeLimit limit(64 * 1024);
+            Answer({2});
+            Run(u"CmdSave");
+        }
+        QCOMPARE(FAsked.last().Title, QStringLiteral("Save File"));
+        QCOMPARE(FAsked.last().MainText, QStringLiteral("Failed to save \"") + path + QLatin1Char('"'));
+        QCOMPARE(FAsked.last().Content, QStringLiteral("File too large"));
+        QCOMPARE(FAsked.last().Buttons.size(), 2);
+        QCOMPARE(FAsked.last().Buttons.first().Caption, QStringLiteral("&Save As..."));
+        QCOMPARE(ReadAll(path), QByteArray("old"));
+        QVERIFY(Editor()->Modified());
     }
 
     void SaveAllSavesEveryModifiedDocumentAndFailsSilently()

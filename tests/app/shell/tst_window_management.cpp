@@ -1,5 +1,6 @@
 #include "quill_app_test.h"
 #include "quill_main_window.h"
+#include "quill_disk.h"
 #include "app/documents/documents_service.h"
 #include "app/shell/window_feature.h"
 #include "app/editor/editor_control.h"
@@ -420,6 +421,31 @@ private Q_SLOTS:
         manager.CopyFilesTo();
         QCOMPARE(ReadAll(target.path() + QStringLiteral("/copied.txt")), QByteArray("on disk"));
         QCOMPARE(FAsked.last().Title, QStringLiteral("File copy"));
+    }
+
+    void ACopyThatFailsIsReportedAndKeepsTheOldTarget()
+    {
+        TSmallDisk disk(128);
+        if (!disk.Mounted())
+            QSKIP("a small file system of its own needs root and mount");
+        const QString big = File(QStringLiteral("big.txt"), QByteArray(200000, 'b'));
+        const QString small = File(QStringLiteral("small.txt"), "fits");
+        QVERIFY(FMain->LoadFile(big, false));
+        QVERIFY(FMain->LoadFile(small, false));
+        WriteFile(disk.Path(QStringLiteral("big.txt")), "old big");
+        TFrmWindowManager manager(*FMain);
+        manager.SelectAll();
+        FFiles = {TFileDialogResult{true, {disk.Folder()}, 0}};
+        FAnswers = {1};
+        const int asked = int(FAsked.size());
+        manager.CopyFilesTo();
+        QCOMPARE(FAsked.size(), asked + 1);
+        QCOMPARE(FAsked.last().MainText, QStringLiteral("Some files could not be copied to \"") + disk.Folder() + QLatin1Char('"'));
+        QCOMPARE(FAsked.last().Content, QStringLiteral("big.txt: No space left on device"));
+        QCOMPARE(ReadAll(disk.Path(QStringLiteral("big.txt"))), QByteArray("old big"));
+        QCOMPARE(ReadAll(disk.Path(QStringLiteral("small.txt"))), QByteArray("fits"));
+        QCOMPARE(QDir(disk.Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("big.txt"), QStringLiteral("small.txt")}));
     }
 
     void TwoHundredFilesOpenAtOnceAndLoadWhenShown()

@@ -47,10 +47,10 @@ private Q_SLOTS:
         QTest::newRow("UTF-8 with signature and LF") << "utf8-sig-lf.txt" << true << int(enUtf8) << int(LbUnix) << false << true;
         QTest::newRow("UTF-8 without signature") << "utf8-nosig-crlf.txt" << true << int(enUtf8NoSig) << int(LbDOS) << false << true;
         QTest::newRow("UTF-8 without signature, detection off") << "utf8-nosig-crlf.txt" << false << int(enAnsi) << int(LbDOS) << false << true;
-        QTest::newRow("invalid UTF-8 comes back as UTF-8 with signature") << "utf8-invalid.txt" << true << int(enUtf8) << int(LbUnix) << false << false;
+        QTest::newRow("invalid UTF-8 stays ANSI, every byte kept") << "utf8-invalid.txt" << true << int(enAnsi) << int(LbUnix) << false << true;
         QTest::newRow("Latin-1 is not UTF-8") << "latin1-unix.txt" << true << int(enAnsi) << int(LbUnix) << false << true;
         QTest::newRow("EF BB without BF is no signature") << "efbb-no-bf.txt" << false << int(enAnsi) << int(LbDOS) << false << true;
-        QTest::newRow("EF BB without BF keeps its bytes as UTF-8 text") << "efbb-no-bf.txt" << true << int(enUtf8) << int(LbDOS) << false << false;
+        QTest::newRow("EF BB without BF keeps its bytes as ANSI text") << "efbb-no-bf.txt" << true << int(enAnsi) << int(LbDOS) << false << true;
         QTest::newRow("an empty file is ANSI with CR LF") << "empty.txt" << true << int(enAnsi) << int(LbDOS) << true << true;
         QTest::newRow("two bytes without a break") << "ab.txt" << true << int(enAnsi) << int(LbDOS) << true << true;
     }
@@ -102,6 +102,55 @@ private Q_SLOTS:
         QVERIFY(PassesUtf8PairTest(bytes));
         const TDecodedText decoded = DecodeText(bytes, enUtf8NoSig);
         QCOMPARE(UnicodeToAnsi(decoded.Text), bytes);
+        QVERIFY(decoded.InvalidUtf8);
+        QVERIFY(!decoded.KeepUtf8Signature);
+    }
+
+    void TextThatIsNotQuiteUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("signature");
+        QTest::newRow("a signature before an invalid byte is no text")
+            << QByteArray("\xEF\xBB\xBF" "abc\xFF" "def\n") << QStringLiteral("abc\u00FF" "def\n") << true;
+        QTest::newRow("valid pairs around a stray byte stay as their bytes")
+            << QByteArray("Gr\xC3\xBC\xC3\x9F" "e x\x80y\n") << QStringLiteral("Gr\u00C3\u00BC\u00C3\u0178e x\u20ACy\n") << false;
+        QTest::newRow("Windows-1252 text with UTF-8-like pairs")
+            << QByteArray("caf\xC3\xA9 cr\xC3\xA8me \x93ok\r\n") << QStringLiteral("caf\u00C3\u00A9 cr\u00C3\u00A8me \u201Cok\r\n") << false;
+    }
+    void TextThatIsNotQuiteUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(bool, signature);
+        const TVMEncoding detected = DetectEncoding(bytes, true);
+        QVERIFY(detected == enUtf8 || detected == enUtf8NoSig);
+        const TDecodedText decoded = DecodeText(bytes, detected);
+        QCOMPARE(decoded.Text, text);
+        QCOMPARE(int(decoded.Encoding), int(enAnsi));
+        QVERIFY(decoded.InvalidUtf8);
+        QCOMPARE(decoded.KeepUtf8Signature, signature);
+        // Written back the way the document saves it, every byte is as it was read.
+        const QByteArray written = (signature ? QByteArray(Utf8Signature.data(), 3) : QByteArray())
+                                   + EncodeText(decoded.Text, decoded.Encoding, DetectLineBreak(bytes, detected));
+        QCOMPARE(written, bytes);
+    }
+
+    void AnOddUtf16ByteIsReportedNotInvented_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("encoding");
+        QTest::newRow("little-endian") << QByteArray("\xFF\xFE" "a\0b\0c", 7) << int(enUnicode);
+        QTest::newRow("big-endian") << QByteArray("\xFE\xFF\0a\0b\0", 7) << int(enBigEndian);
+    }
+    void AnOddUtf16ByteIsReportedNotInvented()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, encoding);
+        const TDecodedText decoded = DecodeText(bytes, TVMEncoding(encoding));
+        QCOMPARE(decoded.Text, QStringLiteral("ab"));
+        QVERIFY(decoded.LoneTrailingByte);
+        QVERIFY(!DecodeText(bytes.chopped(1), TVMEncoding(encoding)).LoneTrailingByte);
     }
 
     void TheBinaryTestLooksAtTheFirst8192Bytes()
@@ -180,61 +229,6 @@ private Q_SLOTS:
         QCOMPARE(BinaryAsAnsiText(QByteArray("a\0b\0\x01", 5)), QStringLiteral("ab\u0001"));
     }
 
-    void SafeWritesKeepPermissionsAndLinks()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.path() + QStringLiteral("/a.txt");
-        QVERIFY(WriteFileSafely(path, "first"));
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QVERIFY(WriteFileSafely(path, "second"));
-        QCOMPARE(QFile::permissions(path) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        const QString link = dir.path() + QStringLiteral("/link.txt");
-        QVERIFY(QFile::link(path, link));
-        QVERIFY(WriteFileSafely(link, "third"));
-        QVERIFY(QFileInfo(link).isSymLink());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("third"));
-        QString error;
-        QVERIFY(!WriteFileSafely(dir.path(), "x", &error));
-        QVERIFY(!error.isEmpty());
-        QVERIFY(!WriteFileSafely(dir.path() + QStringLiteral("/no/such/folder/f.txt"), "x", &error));
-    }
-
-    void AWriteThatRunsOutOfSpaceKeepsTheOldFile_data()
-    {
-        QTest::addColumn<int>("size");
-        // Small texts stay in the file's buffer until it is closed: the failure comes late.
-        QTest::newRow("a small text that fails when the buffer is written") << 100;
-        QTest::newRow("a large text that fails while it is written") << 200000;
-    }
-    void AWriteThatRunsOutOfSpaceKeepsTheOldFile()
-    {
-#ifndef Q_OS_UNIX
-        QSKIP("the file size limit is a Unix facility");
-#else
-        QFETCH(int, size);
-        QTemporaryDir dir;
-        const QString path = dir.path() + QStringLiteral("/kept.txt");
-        QVERIFY(WriteFileSafely(path, "old"));
-        // A file size limit fails writes the way a full disk does, for root too.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit limit = old;
-        limit.rlim_cur = 10;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        QString error;
-        const bool written = WriteFileSafely(path, QByteArray(size, 'n'), &error, "prefix");
-        setrlimit(RLIMIT_FSIZE, &old);
-        QVERIFY(!written);
-        QVERIFY(!error.isEmpty());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("old"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.txt")});
-#endif
-    }
 
     void BackupNames_data()
     {
