@@ -1,8 +1,9 @@
 // Killing the program in the middle of saving a big file leaves the old file or the new one on
-// disk, never a part of one. The test runs itself a second time as the program that saves in a
-// loop, and kills that copy with SIGKILL while it writes.
+// disk, never a part of one. The test runs itself again as the program that saves a 100 MB file
+// in a loop, and kills that copy with SIGKILL while it writes, twenty times.
 #include "quill_app_test.h"
 #include "quill_main_window.h"
+#include "quill_disk.h"
 #include "app/documents/documents_service.h"
 #include "app/editor/editor_control.h"
 #include "app/documents/frm_editor.h"
@@ -14,6 +15,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <csignal>
@@ -23,19 +26,21 @@ namespace {
 
 const char* const LoopFileVariable = "QUILL_SAVE_LOOP_FILE";
 const char* const LoopDataVariable = "QUILL_SAVE_LOOP_DATA";
+constexpr int Rounds = 20;
 
-// Two contents of different sizes and lines, so that any mix or cut of them shows.
-QByteArray Content(char letter, int lines)
+// The two contents a save alternates between: about 100 MB of lines, and the same with one more
+// line, so that any part of either, or a mix, shows in the size or the bytes.
+const QByteArray Line = QByteArray(60, 'a') + '\n';
+constexpr int Lines = 1700000;
+const QByteArray ExtraLine = "the extra line\n";
+
+QByteArray ContentA()
 {
-    const QByteArray line = QByteArray(60, letter) + '\n';
-    return line.repeated(lines);
+    return Line.repeated(Lines);
 }
 
-const QByteArray Original = "the original\n";
-const QByteArray ContentA = Content('a', 300000); // about 18 MB
-const QByteArray ContentB = Content('b', 360000); // about 22 MB
-
-// The child: opens the file and saves it with the two contents in turn until it is killed.
+// The child: opens the file and saves it again and again, adding and removing the last line,
+// until it is killed.
 [[noreturn]] void SaveForever(const QString& path, const QString& dataFolder)
 {
     TDialogService::SetResponder([](const TTaskDialogSpec&) { return TTaskDialogResult{}; });
@@ -47,10 +52,13 @@ const QByteArray ContentB = Content('b', 360000); // about 22 MB
     auto main = MakeTestMainWindow(dataFolder);
     if (!main->LoadFile(path, false))
         std::_Exit(3);
-    const QString a = QString::fromLatin1(ContentA);
-    const QString b = QString::fromLatin1(ContentB);
+    TEditorControl* editor = main->CurrentFrame()->Editor();
+    const int end = editor->TextLength();
     for (int round = 0;; ++round) {
-        main->CurrentFrame()->Editor()->SetText(round % 2 ? b : a);
+        if (editor->TextLength() > end)
+            editor->ReplaceRange(end, editor->TextLength() - end, QString());
+        else
+            editor->ReplaceRange(end, 0, QString::fromLatin1(ExtraLine));
         std::fprintf(stdout, "saving %d\n", round);
         std::fflush(stdout);
         if (!main->DocumentsService()->SaveFrame(main->CurrentFrame()))
@@ -58,6 +66,14 @@ const QByteArray ContentB = Content('b', 360000); // about 22 MB
         std::fprintf(stdout, "saved %d\n", round);
         std::fflush(stdout);
     }
+}
+
+// Everything in the folder but the file: what killed saves left behind.
+void RemoveLeftovers(const QString& folder, const QString& keep)
+{
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (name != keep)
+            QFile::remove(QDir(folder).filePath(name));
 }
 
 } // namespace
@@ -75,15 +91,21 @@ private Q_SLOTS:
 
     void AKilledSaveLeavesTheOldOrTheNewFile()
     {
-        QTemporaryDir work;
-        const QString path = work.filePath(QStringLiteral("big.txt"));
+        // On a file system in memory when there can be one: the disk's speed is not what is tested.
+        TSmallDisk memory(512 * 1024);
+        QTemporaryDir plain;
+        const QString folder = memory.Mounted() ? memory.Folder() : plain.path();
+        const QString path = QDir(folder).filePath(QStringLiteral("big.txt"));
+        const QByteArray a = ContentA();
+        const QByteArray b = a + ExtraLine;
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(Original);
+            QCOMPARE(f.write(a), a.size());
         }
         int killedWhileSaving = 0;
-        for (int round = 0; round < 5; ++round) {
+        qint64 saveTime = -1; // how long one save takes in the child, seen in the first round
+        for (int round = 0; round < Rounds; ++round) {
             QTemporaryDir data;
             QProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -94,28 +116,42 @@ private Q_SLOTS:
             child.setProcessChannelMode(QProcess::SeparateChannels);
             child.start(QCoreApplication::applicationFilePath(), {});
             QVERIFY(child.waitForStarted());
-            // Wait for a save to begin (a later one in later rounds), then kill somewhere in it.
-            const QByteArray wanted = "saving " + QByteArray::number(round % 2);
             QByteArray output;
-            while (!output.contains(wanted) && child.state() == QProcess::Running)
-                if (child.waitForReadyRead(60000))
-                    output += child.readAllStandardOutput();
-            QVERIFY2(output.contains(wanted), child.readAllStandardError().constData());
-            QThread::msleep(QRandomGenerator::global()->bounded(250));
-            output += child.readAllStandardOutput();
-            const bool finishedThatSave = output.contains("saved " + QByteArray::number(round % 2));
+            const auto waitFor = [&](const QByteArray& wanted) {
+                while (!output.contains(wanted) && child.state() == QProcess::Running)
+                    if (child.waitForReadyRead(120000))
+                        output += child.readAllStandardOutput();
+                return output.contains(wanted);
+            };
+            // The first round lets one save finish, to learn how long a save takes; every round
+            // then kills the child somewhere inside a save.
+            int target = 0;
+            if (saveTime < 0) {
+                QVERIFY2(waitFor("saving 0"), child.readAllStandardError().constData());
+                QElapsedTimer timer;
+                timer.start();
+                QVERIFY2(waitFor("saved 0"), child.readAllStandardError().constData());
+                saveTime = std::max<qint64>(timer.elapsed(), 10);
+                target = 1;
+            }
+            const QByteArray saving = "saving " + QByteArray::number(target) + '\n';
+            QVERIFY2(waitFor(saving), child.readAllStandardError().constData());
+            QThread::msleep(quint64(QRandomGenerator::global()->bounded(saveTime * 8 / 10)));
             ::kill(pid_t(child.processId()), SIGKILL);
-            QVERIFY(child.waitForFinished(10000));
-            killedWhileSaving += finishedThatSave ? 0 : 1;
+            QVERIFY(child.waitForFinished(30000));
+            output += child.readAllStandardOutput();
+            if (!output.contains("saved " + QByteArray::number(target) + '\n'))
+                ++killedWhileSaving;
 
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QByteArray now = f.readAll();
-            QVERIFY2(now == Original || now == ContentA || now == ContentB,
-                     qPrintable(QStringLiteral("round %1: %2 bytes on disk").arg(round).arg(now.size())));
+            QVERIFY2(now == a || now == b, qPrintable(QStringLiteral("round %1: %2 bytes on disk").arg(round).arg(now.size())));
+            RemoveLeftovers(folder, QStringLiteral("big.txt"));
         }
-        // Not asserted (it depends on timing), but worth seeing when the test is read.
-        qInfo("killed during a save in %d of 5 rounds", killedWhileSaving);
+        // The point of the test: kills that landed while a save was writing the file.
+        QVERIFY2(killedWhileSaving > 0, "no kill landed during a save");
+        qInfo("killed during a save in %d of %d rounds", killedWhileSaving, Rounds);
     }
 };
 
