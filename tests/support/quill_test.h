@@ -13,6 +13,9 @@ public:
     TTestHome()
     {
         FDir.setAutoRemove(true);
+        // A test that starts itself again for a role of its own shares the first run's home.
+        if (qEnvironmentVariableIsSet("QUILL_TEST_SHARED_HOME"))
+            return;
         const QString root = FDir.path();
         const char* vars[][2] = {{"HOME", "home"},
                                  {"XDG_CONFIG_HOME", "home/.config"},

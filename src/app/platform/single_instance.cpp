@@ -1,5 +1,6 @@
 #include "app/platform/single_instance.h"
 
+#include "app/platform/private_folder.h"
 #include "core/files/data_folders.h"
 
 #include <QCryptographicHash>
@@ -28,31 +29,120 @@ QString InstanceKey(const QString& dataFolder)
 
 } // namespace
 
+// The server side, on the instance's own thread: takes each hand-over, acknowledges it at once
+// and passes it on to the window's thread.
+class TSingleInstance::TListener : public QObject
+{
+    Q_OBJECT
+public:
+    bool Listen(const QString& name, QString* error)
+    {
+        FServer = new QLocalServer(this);
+        FServer->setSocketOptions(QLocalServer::UserAccessOption);
+        // We hold the lock, so a socket file still there belongs to a crashed instance.
+        QLocalServer::removeServer(name);
+        if (!FServer->listen(name)) {
+            QLocalServer::removeServer(name);
+            if (!FServer->listen(name)) {
+                if (error)
+                    *error = FServer->errorString();
+                return false;
+            }
+        }
+        connect(FServer, &QLocalServer::newConnection, this, &TListener::AcceptConnection);
+        return true;
+    }
+    void Close()
+    {
+        if (FServer)
+            FServer->close();
+    }
+
+Q_SIGNALS:
+    void WakeUpRequested();
+    void HandOverReceived(const QString& text);
+
+private:
+    void AcceptConnection()
+    {
+        while (QLocalSocket* socket = FServer->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
+            ReadFrom(socket);
+        }
+    }
+
+    void ReadFrom(QLocalSocket* socket)
+    {
+        constexpr qint64 headerSize = 12;
+        if (socket->bytesAvailable() < headerSize)
+            return;
+        QByteArray header = socket->peek(headerSize);
+        QDataStream in(header);
+        in.setByteOrder(QDataStream::LittleEndian);
+        quint32 magic = 0, flags = 0, chars = 0;
+        in >> magic >> flags >> chars;
+        if (magic != HandOverMagic || chars > MaxHandOverChars) {
+            socket->abort();
+            return;
+        }
+        const qint64 total = headerSize + qint64(chars) * 2;
+        if (socket->bytesAvailable() < total)
+            return;
+        socket->read(headerSize);
+        const QByteArray payload = socket->read(qint64(chars) * 2);
+        QString text(int(chars), Qt::Uninitialized);
+        for (quint32 i = 0; i < chars; ++i)
+            text[i] = QChar(ushort(uchar(payload[2 * i]) | (uchar(payload[2 * i + 1]) << 8)));
+        socket->write(&AckByte, 1);
+        socket->flush();
+        socket->disconnectFromServer();
+        Q_EMIT WakeUpRequested();
+        if (flags & 1u)
+            Q_EMIT HandOverReceived(text);
+    }
+
+    QLocalServer* FServer = nullptr;
+};
+
 TSingleInstance::TSingleInstance(const QString& dataFolder, QObject* parent) : QObject(parent)
 {
     const QString key = InstanceKey(dataFolder);
+    QString folder;
     const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QString lockPath;
-    if (!runtimeDir.isEmpty() && QFileInfo(runtimeDir).isDir()) {
-        FServerName = runtimeDir + QLatin1Char('/') + key;
-        lockPath = FServerName + QStringLiteral(".lock");
+    if (!runtimeDir.isEmpty() && IsPrivateFolder(runtimeDir)) {
+        folder = runtimeDir;
     } else {
-        FServerName = key + QLatin1Char('-') + CurrentUserName();
-        lockPath = QDir::tempPath() + QLatin1Char('/') + FServerName + QStringLiteral(".lock");
+        // A name others can guess: usable only when it is ours alone, which is checked.
+        const QString candidate = QDir::tempPath() + QStringLiteral("/quillory-") + UserId();
+        QString why;
+        if (MakePrivateFolder(candidate, &why))
+            folder = candidate;
+        else
+            FFolderProblem = QStringLiteral("\"%1\" cannot be used: %2").arg(candidate, why);
     }
-    FLock = std::make_unique<QLockFile>(lockPath);
+    if (folder.isEmpty())
+        return;
+    FServerName = folder + QLatin1Char('/') + key;
+    FLock = std::make_unique<QLockFile>(FServerName + QStringLiteral(".lock"));
     // A lock is stale only when its process is gone, never because it is old.
     FLock->setStaleLockTime(0);
 }
 
 TSingleInstance::~TSingleInstance()
 {
-    if (FServer)
-        FServer->close();
+    if (FThread) {
+        QMetaObject::invokeMethod(FListener, [listener = FListener] { listener->Close(); }, Qt::BlockingQueuedConnection);
+        FThread->quit();
+        FThread->wait();
+        delete FListener;
+    }
 }
 
 bool TSingleInstance::TryBecomeFirst()
 {
+    if (!FLock)
+        return true;
     if (FLock->tryLock(0))
         return true;
     // tryLock removes a lock whose process is gone only when it can tell; ask once more.
@@ -63,64 +153,30 @@ bool TSingleInstance::TryBecomeFirst()
 
 bool TSingleInstance::Listen(QString* error)
 {
-    FServer = new QLocalServer(this);
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    // We hold the lock, so a socket file still there belongs to a crashed instance.
-    QLocalServer::removeServer(FServerName);
-    if (!FServer->listen(FServerName)) {
-        QLocalServer::removeServer(FServerName);
-        if (!FServer->listen(FServerName)) {
-            if (error)
-                *error = FServer->errorString();
-            return false;
-        }
+    if (FServerName.isEmpty()) {
+        if (error)
+            *error = FFolderProblem;
+        return false;
     }
-    connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::AcceptConnection);
-    return true;
-}
-
-void TSingleInstance::AcceptConnection()
-{
-    while (QLocalSocket* socket = FServer->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
-        ReadFrom(socket);
-    }
-}
-
-void TSingleInstance::ReadFrom(QLocalSocket* socket)
-{
-    constexpr qint64 headerSize = 12;
-    if (socket->bytesAvailable() < headerSize)
-        return;
-    QByteArray header = socket->peek(headerSize);
-    QDataStream in(header);
-    in.setByteOrder(QDataStream::LittleEndian);
-    quint32 magic = 0, flags = 0, chars = 0;
-    in >> magic >> flags >> chars;
-    if (magic != HandOverMagic || chars > MaxHandOverChars) {
-        socket->abort();
-        return;
-    }
-    const qint64 total = headerSize + qint64(chars) * 2;
-    if (socket->bytesAvailable() < total)
-        return;
-    socket->read(headerSize);
-    const QByteArray payload = socket->read(qint64(chars) * 2);
-    QString text(int(chars), Qt::Uninitialized);
-    for (quint32 i = 0; i < chars; ++i)
-        text[i] = QChar(ushort(uchar(payload[2 * i]) | (uchar(payload[2 * i + 1]) << 8)));
-    socket->write(&AckByte, 1);
-    socket->flush();
-    socket->disconnectFromServer();
-    Q_EMIT WakeUpRequested();
-    if (flags & 1u)
-        Q_EMIT HandOverReceived(text);
+    FThread = new QThread(this);
+    FThread->setObjectName(QStringLiteral("InstanceListener"));
+    FListener = new TListener;
+    FListener->moveToThread(FThread);
+    connect(FListener, &TListener::WakeUpRequested, this, &TSingleInstance::WakeUpRequested);
+    connect(FListener, &TListener::HandOverReceived, this, &TSingleInstance::HandOverReceived);
+    FThread->start();
+    bool listening = false;
+    QString why;
+    QMetaObject::invokeMethod(
+        FListener, [&] { listening = FListener->Listen(FServerName, &why); }, Qt::BlockingQueuedConnection);
+    if (!listening && error)
+        *error = why;
+    return listening;
 }
 
 bool TSingleInstance::HandOver(const QString& serverName, bool hasText, const QString& text, int timeoutMs)
 {
-    if (quint32(text.size()) > MaxHandOverChars)
+    if (serverName.isEmpty() || quint32(text.size()) > MaxHandOverChars)
         return false;
     QByteArray frame;
     {
@@ -135,6 +191,11 @@ bool TSingleInstance::HandOver(const QString& serverName, bool hasText, const QS
         QLocalSocket socket;
         socket.connectToServer(serverName);
         if (socket.waitForConnected(std::max(1, int(deadline.remainingTime())))) {
+            // The command line names files: it goes to no one but this user's own instance.
+            if (!PeerIsThisUser(socket.socketDescriptor())) {
+                socket.abort();
+                return false;
+            }
             socket.write(frame);
             while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(5000)) {
             }
@@ -149,3 +210,5 @@ bool TSingleInstance::HandOver(const QString& serverName, bool hasText, const QS
         QThread::msleep(50);
     }
 }
+
+#include "single_instance.moc"

@@ -1,6 +1,7 @@
 #include "app/shell/startup.h"
 
 #include "app/editor/editor_accessibility.h"
+#include "app/platform/private_folder.h"
 #include "app/platform/single_instance.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/frm_splash.h"
@@ -9,6 +10,7 @@
 #include "core/settings/mem_ini_file.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QTimer>
 
 namespace {
@@ -30,7 +32,17 @@ int RunQuillory(int argc, char** argv)
     QStringList arguments = app.arguments();
     arguments.removeFirst();
 
-    const TDataFolders folders = DefaultDataFolders();
+    const TDataFolders folders = DefaultDataFolders(&MakePrivateFolder);
+    // A folder made for this session alone goes when everything that writes to it has gone.
+    const struct TRemoveAtExit
+    {
+        QString Folder;
+        ~TRemoveAtExit()
+        {
+            if (!Folder.isEmpty())
+                QDir(Folder).removeRecursively();
+        }
+    } removeAtExit{folders.RemoveAtExit ? folders.DataFolder : QString()};
     SetCurrentDataFolders(folders);
     const QString settingsFile = folders.SettingsFile();
     EnsureSettingsFile(settingsFile);
@@ -43,13 +55,24 @@ int RunQuillory(int argc, char** argv)
     }
 
     TSingleInstance instance(folders.DataFolder);
-    const bool first = instance.TryBecomeFirst();
+    if (!instance.FolderProblem().isEmpty())
+        qWarning("Quillory: runs on its own, later starts cannot reach it: %s", qPrintable(instance.FolderProblem()));
+    bool first = instance.TryBecomeFirst();
     if (!first && !allowMultiple) {
+        // The first instance takes hand-overs on a thread of its own, so it answers at once even
+        // while busy. While its process holds the lock this start keeps trying: two windows on
+        // one data folder would overwrite each other's settings and files.
         const QString text = BuildHandOverText(arguments);
-        if (TSingleInstance::HandOver(instance.ServerName(), !arguments.isEmpty(), text, HandOverRetryMs))
-            return 0;
-        // Nobody answered: the first instance is hung or gone. Start normally rather than
-        // lose the arguments.
+        bool told = false;
+        while (!first) {
+            if (TSingleInstance::HandOver(instance.ServerName(), !arguments.isEmpty(), text, HandOverRetryMs))
+                return 0;
+            first = instance.TryBecomeFirst();
+            if (!first && !told) {
+                qWarning("Quillory: waiting for the running instance to answer");
+                told = true;
+            }
+        }
     }
 
     // Before the first editor exists: the default accessibility bridge walks the whole text on
@@ -92,5 +115,6 @@ int RunQuillory(int argc, char** argv)
     }
     const int code = app.exec();
     TQuilloryApplication::SetBeforeErrorDialog({});
+
     return code;
 }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -46,7 +47,7 @@ QString TDataFolders::UserSubfolder(const QString& name) const
 }
 
 TDataFolders ComputeDataFolders(const QString& exeDir, const QString& userBase, const QString& sharedBase,
-                                const QString& fallbackBase)
+                                const QString& fallbackBase, const TPrivateFolderMaker& makePrivate)
 {
     TDataFolders folders;
     const QString exe = WithSlash(exeDir);
@@ -65,14 +66,26 @@ TDataFolders ComputeDataFolders(const QString& exeDir, const QString& userBase, 
                             .arg(QDir::toNativeSeparators(folders.DataFolder));
         folders.DataFolder = WithSlash(fallbackBase);
         folders.Temporary = true;
-        if (!MakeFolder(folders.DataFolder))
-            folders.Error += QLatin1Char(' ') + QCoreApplication::translate("DataFolders",
-                                                                           "No temporary folder could be created either.");
+        QString why;
+        const bool usable = makePrivate ? makePrivate(fallbackBase, &why) : MakeFolder(folders.DataFolder);
+        if (!usable) {
+            // A planted folder must neither feed settings to the program nor receive its files.
+            QTemporaryDir fresh(QDir::tempPath() + QStringLiteral("/Quillory-session-XXXXXX"));
+            fresh.setAutoRemove(false);
+            folders.Error += QLatin1Char(' ')
+                             + QCoreApplication::translate("DataFolders",
+                                                           "The temporary folder \"%1\" cannot be used either (%2): "
+                                                           "Quillory runs without a data folder.")
+                                   .arg(QDir::toNativeSeparators(fallbackBase),
+                                        why.isEmpty() ? QStringLiteral("it cannot be created") : why);
+            folders.DataFolder = fresh.isValid() ? WithSlash(fresh.path()) : QString();
+            folders.RemoveAtExit = fresh.isValid();
+        }
     }
     return folders;
 }
 
-TDataFolders DefaultDataFolders()
+TDataFolders DefaultDataFolders(const TPrivateFolderMaker& makePrivate)
 {
     const QString exeDir = QCoreApplication::applicationDirPath();
     QString userBase = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -81,7 +94,7 @@ TDataFolders DefaultDataFolders()
     userBase += QStringLiteral("/Velmora/Quillory");
     const QString sharedBase = exeDir + QStringLiteral("/../share/Velmora/Quillory");
     const QString fallback = QDir::tempPath() + QStringLiteral("/Quillory-") + CurrentUserName();
-    TDataFolders folders = ComputeDataFolders(exeDir, userBase, sharedBase, fallback);
+    TDataFolders folders = ComputeDataFolders(exeDir, userBase, sharedBase, fallback, makePrivate);
     // The shipped folder is normally part of the installation; create it only where we may.
     MakeFolder(folders.SharedDataFolder);
     return folders;
