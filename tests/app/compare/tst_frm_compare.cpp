@@ -391,6 +391,55 @@ private Q_SLOTS:
         QCOMPARE(pane->Paragraph(4), QStringLiteral("foobar Foo"));
     }
 
+    void findDialogSearchesTheActivePaneOnEveryFindNext()
+    {
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("f1.txt"), "head\nfoo bar\ngone\nFoo_bar foo\ntail\n"),
+                                      Write(QStringLiteral("f2.txt"), "head\nfoo bar\nFoo_bar foo\nfoobar Foo\ntail\n"));
+        QVERIFY(w);
+        TEditorControl* pane = w->Pane(csSide2);
+        w->SetActiveSide(csSide2);
+        pane->SetSelection(pane->ParagraphStart(1), 3);
+        const auto selection = [pane] {
+            const int row = pane->ParagraphFromPosition(pane->SelStart());
+            return QStringLiteral("%1:%2:%3").arg(row).arg(pane->SelStart() - pane->ParagraphStart(row)).arg(pane->SelLength());
+        };
+        QList<TFindQuestionSpec> asked;
+        QStringList found;
+        std::function<void(const TDialogService::TFindHandler&)> pressFindNext;
+        TDialogService::SetFindResponder([&](const TFindQuestionSpec& spec, const TDialogService::TFindHandler& findNext) {
+            asked << spec;
+            if (pressFindNext)
+                pressFindNext(findNext);
+        });
+        pressFindNext = [&](const TDialogService::TFindHandler& findNext) {
+            findNext({QStringLiteral("foo"), true, false, true});
+            found << selection();
+            findNext({QStringLiteral("foo"), true, false, true});
+            found << selection();
+            findNext({QStringLiteral("foo"), true, false, false});
+            found << selection();
+        };
+        w->Action(QStringLiteral("CmdCmpFind"))->trigger();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().Title, QStringLiteral("Find"));
+        QCOMPARE(asked.first().Proposed.Text, QStringLiteral("foo"));
+        QVERIFY(asked.first().Proposed.Forward);
+        // Whole words only: "Foo_bar" and "foobar" are passed over, in any case.
+        QCOMPARE(found, (QStringList{"3:8:3", "4:7:3", "3:8:3"}));
+        // The text found is highlighted in both panes.
+        QCOMPARE(pane->TextMarks(tmHighlight).size(), 5);
+        QCOMPARE(w->Pane(csSide1)->TextMarks(tmHighlight).size(), 3);
+        // The next dialog proposes the text searched last, whatever is selected; closing it
+        // without searching leaves the selection.
+        pressFindNext = nullptr;
+        pane->SetSelection(0, 4);
+        w->FindDialog();
+        TDialogService::SetFindResponder(nullptr);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.last().Proposed.Text, QStringLiteral("foo"));
+        QCOMPARE(selection(), QStringLiteral("0:0:4"));
+    }
+
     void reportEscapesNamesAndHoldsBothPanes()
     {
         TFrmCompare* w = CompareFiles(Write(QStringLiteral("r<1>&.txt"), "<tag>\nsame\n"), Write(QStringLiteral("r2.txt"), "other\nsame\n"));
