@@ -2,45 +2,33 @@
 // differences coloured, an overview strip, difference navigation, search, bookmarks, copy,
 // recompare, swap and the HTML compare report.
 //
+// The window holds the commands and the arrangement and runs a comparison; its parts are their
+// own widgets: the panes (compare_pane.h), the overview (compare_overview.h), the toolbar
+// (compare_toolbar.h), and the search commands are TCompareFinder's.
+//
 // What it does not do: it does not align lines itself (TDiff and TCompareLayout do), edit the
 // texts it shows, or pick the sources (TFrmCompareOpt and the main window's commands do).
 #pragma once
 
+#include "app/compare/compare_commands.h"
+#include "app/compare/compare_run.h"
+#include "app/compare/compare_search.h"
 #include "core/compare/compare_rows.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QStringList>
 
 #include <array>
-#include <memory>
 
 class QAction;
-class QLabel;
 class QSplitter;
-class QToolButton;
-class TEditorControl;
-class TMainHost;
-class TCompareGutter;
+class TCompareFinder;
 class TCompareOverview;
-class TCompareHeader;
-
-// The line normalisation and display choices of one comparison.
-struct TCompareRunOptions
-{
-    bool IgnoreCase = true;
-    bool IgnoreBlanks = true;
-    bool ShowSyntax = true;
-};
-
-// Where a pane search starts and which way it goes.
-struct TCompareSearch
-{
-    QString Text;
-    bool MatchCase = false;
-    bool WholeWord = false;
-    bool Forward = true;
-};
+class TComparePane;
+class TCompareToolbar;
+class TEditorControl;
+class TLongOperation;
+class TMainHost;
 
 class TFrmCompare : public QMainWindow
 {
@@ -90,7 +78,8 @@ public:
     void SyncShortcuts();
 
     // The state, for the main window and for tests.
-    TEditorControl* Pane(TCompareSide side) const { return FPanes[side]; }
+    TEditorControl* Pane(TCompareSide side) const;
+    TComparePane* ComparePane(TCompareSide side) const { return FPanes[side]; }
     TCompareSide ActiveSide() const { return FActive; }
     void SetActiveSide(TCompareSide side);
     const TCompareLayout& Layout() const { return FLayout; }
@@ -100,7 +89,7 @@ public:
     QString StatusText() const;
     bool Horizontal() const { return FHorizontal; }
     void SetHorizontal(bool horizontal);
-    bool IncrementalSearch() const { return FIncSearch; }
+    bool IncrementalSearch() const;
     QAction* Action(const QString& name) const;
     QString ButtonText(TChangeKind kind) const;
     bool ButtonVisible(TChangeKind kind) const;
@@ -119,7 +108,6 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -127,25 +115,23 @@ private:
     void CreateToolbar();
     void CreatePanes();
     void ArrangePanes();
-    bool LoadSide(const TCompareSource& source, bool selection, QStringList& lines, QString& header, QString* error);
-    void Display(class TLongOperation* operation);
-    void ApplyPaneDisplay();
+    void Display(TLongOperation* operation);
     void ShowRows();
     void UpdateCommandStates();
     void Jump(const TDiffJump& jump);
     void SelectRow(int row);
     void SetStatus(const QString& text);
     void PaneScrolled(TCompareSide side);
-    void PaneKey(TCompareSide side, class QKeyEvent* event, bool& handled);
-    void HighlightInBothPanes(const QString& text);
-    void ClearHighlights();
-    void ShowContextMenu(const QPoint& globalPos);
+    void Zoom(TCompareSide side, int step);
+    void OverviewClicked(int row);
+    void ShowContextMenu(TCompareSide side, const QPoint& globalPos);
     void RevisionLinkClicked();
     void ShowFirstDifference();
-    TEditorControl* ActivePane() const { return FPanes[FActive]; }
+    TComparePane* ActivePane() const { return FPanes[FActive]; }
 
     TMainHost& FHost;
-    std::unique_ptr<TDiff> Diff;
+    TCompareRun FRun;
+    TCompareCommands FCommands;
     QStringList FLines1, FLines2;
     TCompareLayout FLayout;
     TCompareSummary FSummary;
@@ -155,26 +141,16 @@ private:
     bool FRevision = false;
     int FRevisionNumber = 0;
     std::array<QString, 2> FHeaders;
-    std::array<TEditorControl*, 2> FPanes{};
-    std::array<TCompareGutter*, 2> FGutters{};
-    std::array<TCompareHeader*, 2> FHeaderWidgets{};
-    std::array<QWidget*, 2> FPaneBoxes{};
+    std::array<TComparePane*, 2> FPanes{};
+    TCompareFinder* FFinder = nullptr;
     TCompareOverview* FOverview = nullptr;
+    TCompareToolbar* FToolbar = nullptr;
     QSplitter* FSplitter = nullptr;
     QWidget* FCentral = nullptr;
-    QLabel* FStatusLabel = nullptr;
-    std::array<QToolButton*, 4> FKindButtons{}; // indexed by TChangeKind (0 unused)
-    std::array<QAction*, 4> FKindActions{};     // the toolbar's actions of those buttons
-    QList<QAction*> FActions;
     TCompareSide FActive = csSide2;
     bool FHorizontal = false;
     bool FSyncing = false;
     bool FFirstRowIsDifference = false;
     bool FNoDifferences = false;
     bool bShowingProgress = false;
-    // Incremental search: on/off, the text, and the caret positions to go back to on Backspace.
-    bool FIncSearch = false;
-    QString FIncText;
-    QList<int> IncSearchList;
-    QString FSearchText;
 };

@@ -5,7 +5,7 @@
 // Source2 and Options once the dialog is accepted) and it does not write the options back.
 #pragma once
 
-#include "app/compare/frm_compare.h"
+#include "app/compare/compare_run.h"
 
 #include <QDialog>
 

@@ -1,5 +1,7 @@
 #include "app/ui/task_dialog.h"
 
+#include "app/ui/frm_find_question.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -24,6 +26,12 @@ TDialogService::TResponder& Responder()
 TDialogService::TFileResponder& FileResponder()
 {
     static TDialogService::TFileResponder responder;
+    return responder;
+}
+
+TDialogService::TFindResponder& FindResponder()
+{
+    static TDialogService::TFindResponder responder;
     return responder;
 }
 
@@ -258,4 +266,19 @@ TFileDialogResult TDialogService::AskFile(const TFileDialogSpec& spec, QWidget* 
 void TDialogService::SetFileResponder(TFileResponder responder)
 {
     FileResponder() = std::move(responder);
+}
+
+void TDialogService::AskFind(const TFindQuestionSpec& spec, const TFindHandler& findNext, QWidget* parent)
+{
+    if (FindResponder()) {
+        FindResponder()(spec, findNext);
+        return;
+    }
+    TFrmFindQuestion dialog(spec, findNext, parent ? parent : QApplication::activeWindow());
+    dialog.exec();
+}
+
+void TDialogService::SetFindResponder(TFindResponder responder)
+{
+    FindResponder() = std::move(responder);
 }

@@ -73,6 +73,24 @@ struct TFileDialogResult
     int FilterIndex = 0;
 };
 
+// The answer of a find question: what to look for and how.
+struct TFindQuestionResult
+{
+    QString Text;
+    bool WholeWord = false;
+    bool MatchCase = false;
+    bool Forward = true; // "&Down"
+};
+
+// A find question: "Fi&nd what:" prefilled with Proposed.Text, "Match &whole word only",
+// "Match &case", "&Up" / "&Down" as proposed, "&Find Next" and "Cancel". It stays open until it is
+// cancelled; every "&Find Next" hands the dialog's answer at that moment to the find handler.
+struct TFindQuestionSpec
+{
+    QString Title = QStringLiteral("Find");
+    TFindQuestionResult Proposed;
+};
+
 // Button ids shared by simple questions.
 enum TTaskButtonId { tbOK = 1, tbCancel = 2, tbYes = 6, tbNo = 7 };
 
@@ -103,6 +121,15 @@ public:
     static TFileDialogResult AskFile(const TFileDialogSpec& spec, QWidget* parent = nullptr);
     using TFileResponder = std::function<TFileDialogResult(const TFileDialogSpec&)>;
     static void SetFileResponder(TFileResponder responder);
+
+    // A find question (or the test's answers to it): findNext runs once for each "&Find Next",
+    // while the dialog is open; AskFind returns when the dialog is closed.
+    using TFindHandler = std::function<void(const TFindQuestionResult& answer)>;
+    static void AskFind(const TFindQuestionSpec& spec, const TFindHandler& findNext, QWidget* parent = nullptr);
+    // A test's find responder plays the user: it calls findNext for each "&Find Next" it presses
+    // and returns to cancel the dialog. nullptr restores the window.
+    using TFindResponder = std::function<void(const TFindQuestionSpec& spec, const TFindHandler& findNext)>;
+    static void SetFindResponder(TFindResponder responder);
 
     // Tests answer every dialog through this instead of a window; pass nullptr to restore.
     static void SetResponder(TResponder responder);

@@ -274,6 +274,172 @@ private Q_SLOTS:
         QVERIFY(w->Pane(csSide1)->FirstVisibleLine() > 200);
     }
 
+    void paneSearch_data()
+    {
+        QTest::addColumn<int>("fromRow");
+        QTest::addColumn<int>("fromColumn");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<int>("foundRow"); // -1: not found, the selection stays
+        QTest::addColumn<int>("foundColumn");
+        QTest::addColumn<QString>("status");
+        // Side 2 shows: 0 "head", 1 "foo bar", 2 a placeholder, 3 "Foo_bar foo", 4 "foobar Foo", 5 "tail".
+        QTest::newRow("forward finds the next occurrence in any case")
+            << 0 << 0 << 0 << "foo" << false << false << true << true << 1 << 0 << "";
+        QTest::newRow("forward from inside a word finds a word that merely contains the text")
+            << 1 << 1 << 0 << "foo" << false << false << true << true << 3 << 0 << "";
+        QTest::newRow("match case passes over occurrences in another case")
+            << 1 << 1 << 0 << "foo" << true << false << true << true << 3 << 8 << "";
+        QTest::newRow("whole word passes over the text inside longer words")
+            << 1 << 1 << 0 << "foo" << false << true << true << true << 3 << 8 << "";
+        QTest::newRow("whole word with match case finds only the exact word")
+            << 3 << 9 << 0 << "Foo" << true << true << true << true << 4 << 7 << "";
+        QTest::newRow("backward finds the previous occurrence across the placeholder")
+            << 3 << 0 << 0 << "bar" << false << false << false << true << 1 << 4 << "";
+        QTest::newRow("backward from inside a word finds that word")
+            << 1 << 5 << 0 << "bar" << false << false << false << true << 1 << 4 << "";
+        QTest::newRow("a selected occurrence is stepped over forward")
+            << 1 << 0 << 3 << "foo" << false << false << true << true << 3 << 0 << "";
+        QTest::newRow("a selected occurrence is stepped over backward")
+            << 3 << 8 << 3 << "foo" << false << false << false << true << 3 << 0 << "";
+        QTest::newRow("forward past the last occurrence wraps to the first and says so")
+            << 5 << 0 << 0 << "foo" << false << false << true << true << 1 << 0 << "Passed the start of the document";
+        QTest::newRow("backward before the first occurrence wraps to the last and says so")
+            << 0 << 0 << 0 << "foo" << false << false << false << true << 4 << 7 << "Passed the end of the document";
+        QTest::newRow("without wrap a forward search stops at the end")
+            << 5 << 0 << 0 << "foo" << false << false << true << false << -1 << 0
+            << "Search text not found. Reached the end of the document";
+        QTest::newRow("without wrap a backward search stops at the start")
+            << 0 << 2 << 0 << "foo" << false << false << false << false << -1 << 0
+            << "Search text not found. Reached the start of the document";
+        QTest::newRow("a text found nowhere is not found even with wrap")
+            << 1 << 0 << 0 << "zzz" << false << false << true << true << -1 << 0
+            << "Search text not found. Reached the end of the document";
+    }
+    void paneSearch()
+    {
+        QFETCH(int, fromRow);
+        QFETCH(int, fromColumn);
+        QFETCH(int, selected);
+        QFETCH(QString, text);
+        QFETCH(bool, matchCase);
+        QFETCH(bool, wholeWord);
+        QFETCH(bool, forward);
+        QFETCH(bool, wrap);
+        QFETCH(int, foundRow);
+        QFETCH(int, foundColumn);
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("p1.txt"), "head\nfoo bar\ngone\nFoo_bar foo\ntail\n"),
+                                      Write(QStringLiteral("p2.txt"), "head\nfoo bar\nFoo_bar foo\nfoobar Foo\ntail\n"));
+        QVERIFY(w);
+        TEditorControl* pane = w->Pane(csSide2);
+        QCOMPARE(pane->Paragraph(2), QString());
+        QCOMPARE(pane->Paragraph(4), QStringLiteral("foobar Foo"));
+        w->SetActiveSide(csSide2);
+        const bool savedWrap = FMain->AppOptions().CompareWrapSearchs;
+        FMain->AppOptionsForUpdate().CompareWrapSearchs = wrap;
+        const int from = pane->ParagraphStart(fromRow) + fromColumn;
+        pane->SetSelection(from, selected);
+        const bool found = w->SearchPane({text, matchCase, wholeWord, forward});
+        FMain->AppOptionsForUpdate().CompareWrapSearchs = savedWrap;
+        QCOMPARE(found, foundRow >= 0);
+        if (found) {
+            QCOMPARE(pane->ParagraphFromPosition(pane->SelStart()), foundRow);
+            QCOMPARE(pane->SelStart() - pane->ParagraphStart(foundRow), foundColumn);
+            QCOMPARE(pane->SelLength(), int(text.size()));
+        } else {
+            QCOMPARE(pane->SelStart(), from);
+            QCOMPARE(pane->SelLength(), selected);
+        }
+        QTEST(w->StatusText(), "status");
+    }
+
+    void incrementalSearchFollowsTheTypedText()
+    {
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("i1.txt"), "head\nfoo bar\ngone\nFoo_bar foo\ntail\n"),
+                                      Write(QStringLiteral("i2.txt"), "head\nfoo bar\nFoo_bar foo\nfoobar Foo\ntail\n"));
+        QVERIFY(w);
+        TEditorControl* pane = w->Pane(csSide2);
+        w->SetActiveSide(csSide2);
+        pane->SetCaretPosition(pane->ParagraphStart(1) + 1);
+        const auto selection = [pane] {
+            const int row = pane->ParagraphFromPosition(pane->SelStart());
+            return QStringLiteral("%1:%2:%3").arg(row).arg(pane->SelStart() - pane->ParagraphStart(row)).arg(pane->SelLength());
+        };
+        w->ToggleIncrementalSearch();
+        QVERIFY(w->IncrementalSearch());
+        QTest::keyClicks(pane, QStringLiteral("FOO"));
+        QCOMPARE(selection(), QStringLiteral("3:0:3"));
+        QCOMPARE(w->StatusText(), QStringLiteral(" Searching for: FOO"));
+        QTest::keyClicks(pane, QStringLiteral("b"));
+        QCOMPARE(selection(), QStringLiteral("4:0:4"));
+        QTest::keyClick(pane, Qt::Key_Backspace);
+        QCOMPARE(selection(), QStringLiteral("3:0:3"));
+        // A letter that finds nothing is dropped again.
+        QTest::keyClicks(pane, QStringLiteral("x"));
+        QCOMPARE(w->StatusText(), QStringLiteral(" Searching for: FOOx not found"));
+        QCOMPARE(selection(), QStringLiteral("3:0:3"));
+        QTest::keyClicks(pane, QStringLiteral("b"));
+        QCOMPARE(selection(), QStringLiteral("4:0:4"));
+        // A key that moves the caret ends the search; the letters typed never reached the text.
+        QTest::keyClick(pane, Qt::Key_Right);
+        QVERIFY(!w->IncrementalSearch());
+        QCOMPARE(w->StatusText(), QString());
+        QCOMPARE(pane->Paragraph(4), QStringLiteral("foobar Foo"));
+    }
+
+    void findDialogSearchesTheActivePaneOnEveryFindNext()
+    {
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("f1.txt"), "head\nfoo bar\ngone\nFoo_bar foo\ntail\n"),
+                                      Write(QStringLiteral("f2.txt"), "head\nfoo bar\nFoo_bar foo\nfoobar Foo\ntail\n"));
+        QVERIFY(w);
+        TEditorControl* pane = w->Pane(csSide2);
+        w->SetActiveSide(csSide2);
+        pane->SetSelection(pane->ParagraphStart(1), 3);
+        const auto selection = [pane] {
+            const int row = pane->ParagraphFromPosition(pane->SelStart());
+            return QStringLiteral("%1:%2:%3").arg(row).arg(pane->SelStart() - pane->ParagraphStart(row)).arg(pane->SelLength());
+        };
+        QList<TFindQuestionSpec> asked;
+        QStringList found;
+        std::function<void(const TDialogService::TFindHandler&)> pressFindNext;
+        TDialogService::SetFindResponder([&](const TFindQuestionSpec& spec, const TDialogService::TFindHandler& findNext) {
+            asked << spec;
+            if (pressFindNext)
+                pressFindNext(findNext);
+        });
+        pressFindNext = [&](const TDialogService::TFindHandler& findNext) {
+            findNext({QStringLiteral("foo"), true, false, true});
+            found << selection();
+            findNext({QStringLiteral("foo"), true, false, true});
+            found << selection();
+            findNext({QStringLiteral("foo"), true, false, false});
+            found << selection();
+        };
+        w->Action(QStringLiteral("CmdCmpFind"))->trigger();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().Title, QStringLiteral("Find"));
+        QCOMPARE(asked.first().Proposed.Text, QStringLiteral("foo"));
+        QVERIFY(asked.first().Proposed.Forward);
+        // Whole words only: "Foo_bar" and "foobar" are passed over, in any case.
+        QCOMPARE(found, (QStringList{"3:8:3", "4:7:3", "3:8:3"}));
+        // The text found is highlighted in both panes.
+        QCOMPARE(pane->TextMarks(tmHighlight).size(), 5);
+        QCOMPARE(w->Pane(csSide1)->TextMarks(tmHighlight).size(), 3);
+        // The next dialog proposes the text searched last, whatever is selected; closing it
+        // without searching leaves the selection.
+        pressFindNext = nullptr;
+        pane->SetSelection(0, 4);
+        w->FindDialog();
+        TDialogService::SetFindResponder(nullptr);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.last().Proposed.Text, QStringLiteral("foo"));
+        QCOMPARE(selection(), QStringLiteral("0:0:4"));
+    }
+
     void reportEscapesNamesAndHoldsBothPanes()
     {
         TFrmCompare* w = CompareFiles(Write(QStringLiteral("r<1>&.txt"), "<tag>\nsame\n"), Write(QStringLiteral("r2.txt"), "other\nsame\n"));

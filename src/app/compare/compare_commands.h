@@ -1,0 +1,37 @@
+// TCompareCommands: the compare window's commands as actions of the window.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QWidget;
+class TMainCommands;
+
+// Each command is named after the main window's command it stands for and takes that command's
+// text, icon and shortcuts; its tooltip is the compare window's own hint with the shortcut.
+class TCompareCommands
+{
+public:
+    // The actions belong to window; mainCommands holds the commands they stand for.
+    TCompareCommands(QWidget* window, TMainCommands* mainCommands);
+
+    // Adds a command to the window; handler runs it (with the window as its context).
+    QAction* Add(const char* name, std::function<void()> handler);
+    // The command of that name (in any case), nullptr for none.
+    QAction* Action(const QString& name) const;
+    bool IsEmpty() const { return FActions.isEmpty(); }
+
+    // Takes the shortcuts of the main window's commands again and renews the hints.
+    void SyncShortcuts();
+    // The panes' context menu.
+    void FillContextMenu(QMenu& menu) const;
+
+private:
+    QWidget* FWindow;
+    TMainCommands* FMainCommands;
+    QList<QAction*> FActions;
+};

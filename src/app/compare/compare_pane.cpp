@@ -1,0 +1,236 @@
+#include "app/compare/compare_pane.h"
+
+#include "app/compare/compare_colors.h"
+#include "app/compare/compare_gutter.h"
+#include "app/compare/compare_header.h"
+#include "app/editor/editor_control.h"
+#include "app/ui/long_operation.h"
+#include "core/settings/settings.h"
+
+#include <QBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+TLineMark MarkOf(TChangeKind kind)
+{
+    switch (kind) {
+    case ckAdd: return lmBackground1;
+    case ckModify: return lmBackground2;
+    default: return lmBackground3;
+    }
+}
+
+} // namespace
+
+TComparePane::TComparePane(TCompareSide side, QWidget* parent) : QWidget(parent), FSide(side)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    FHeader = new TCompareHeader(this);
+    connect(FHeader, &TCompareHeader::LinkActivated, this, &TComparePane::LinkActivated);
+    column->addWidget(FHeader);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    FView = new TEditorControl(this);
+    FView->setObjectName(side == csSide1 ? QStringLiteral("PlusMemo1") : QStringLiteral("PlusMemo2"));
+    FGutter = new TCompareGutter(this);
+    row->addWidget(FGutter);
+    row->addWidget(FView, 1);
+    column->addLayout(row, 1);
+    FView->SetReadOnly(true);
+    FView->installEventFilter(this);
+    FView->viewport()->installEventFilter(this);
+    connect(FView, &TEditorControl::Scrolled, this, &TComparePane::Scrolled);
+}
+
+void TComparePane::ApplyDisplay(const TEditorOptions& o, const TCompareKindColors& colors)
+{
+    TEditorDisplay d = FView->Display();
+    d.FontName = o.FontName.isEmpty() ? QStringLiteral("Consolas") : o.FontName;
+    d.FontSize = o.FontSize < 0 ? 9 : o.FontSize;
+    d.TabWidth = o.TabStops > 0 ? o.TabStops : 4;
+    d.Background = SettingsColor(o.EditorBackground);
+    d.Foreground = SettingsColor(o.EditorForeground);
+    d.SelBackground = SettingsColor(o.EditorSelBackground);
+    d.SelForeground = SettingsColor(o.EditorSelForeground);
+    d.WordWrap = false;
+    d.LineNumbers = false;
+    d.BookmarkMargin = false;
+    d.FoldMargin = false;
+    d.ChangeMarks = false;
+    d.HighlightCurrentLine = false;
+    FView->SetDisplay(d);
+    FView->SetLineMarkBackground(lmBackground1, colors.Back[ckAdd]);
+    FView->SetLineMarkBackground(lmBackground2, colors.Back[ckModify]);
+    FView->SetLineMarkBackground(lmBackground3, colors.Back[ckDelete]);
+}
+
+void TComparePane::SetHeaderMarkup(const QString& markup)
+{
+    FHeader->SetMarkup(markup);
+}
+
+void TComparePane::SetActive(bool active)
+{
+    FHeader->SetActive(active);
+}
+
+void TComparePane::ShowRows(const TCompareLayout& layout, const QStringList& lines, const TCompareKindColors& colors,
+                            TLongOperation* operation)
+{
+    FRows.clear();
+    FRows.reserve(layout.RowCount());
+    FNumbers.assign(size_t(layout.RowCount()), 0);
+    for (int r = 0; r < layout.RowCount(); ++r) {
+        const int line = layout.Row(r).Line(FSide);
+        FRows.append(line >= 0 && line < lines.size() ? lines.at(line) : QString());
+        FNumbers[size_t(r)] = layout.LineNumber(FSide, r);
+    }
+    FLineCount = layout.LineCount(FSide);
+
+    FView->SetReadOnly(false);
+    FView->BeginUpdate();
+    for (TLineMark mark : {lmBackground1, lmBackground2, lmBackground3, lmBookmark})
+        FView->ClearLineMarks(mark);
+    FView->ClearTextMarks(tmHighlight);
+    FView->ClearStyles();
+    FView->LoadText(FRows.join(QLatin1Char('\n')));
+    FView->ClearUndo();
+    FView->SetModified(false);
+    int done = 0;
+    for (int row : layout.DiffRows()) {
+        const TChangeKind kind = layout.Kind(row);
+        FView->SetLineMark(row, MarkOf(kind), true);
+        if (colors.ColorText && !layout.Row(row).IsPlaceholder(FSide))
+            FView->SetParagraphStyle(row, {TPaintRun{0, FView->ParagraphLength(row), -1, colors.Text[kind], QColor()}});
+        if (++done % 100 == 0 && operation)
+            operation->KeepGoing();
+    }
+    FView->EndUpdate();
+    FView->SetReadOnly(true);
+    FView->SetCaretPosition(0);
+    FView->SetFirstVisibleLine(0);
+    FGutter->Refresh();
+}
+
+void TComparePane::Clear()
+{
+    FRows.clear();
+    FView->SetReadOnly(false);
+    FView->LoadText(QString());
+    FView->SetReadOnly(true);
+}
+
+int TComparePane::LineNumber(int row) const
+{
+    return row >= 0 && row < RowCount() ? FNumbers[size_t(row)] : 0;
+}
+
+int TComparePane::Position(const TSearchPos& pos) const
+{
+    return FView->ParagraphStart(pos.Paragraph) + pos.Column;
+}
+
+TSearchPos TComparePane::SearchPos(int position) const
+{
+    const int row = FView->ParagraphFromPosition(position);
+    return {row, position - FView->ParagraphStart(row)};
+}
+
+void TComparePane::SelectRow(int row)
+{
+    FView->SetSelection(FView->ParagraphStart(row), FView->ParagraphLength(row));
+    FView->SetCaret(row, FView->ParagraphLength(row));
+    FView->SetSelection(FView->ParagraphStart(row), FView->ParagraphLength(row));
+    FView->CenterCaret();
+}
+
+void TComparePane::SetFontSize(int size)
+{
+    FView->SetFontSize(size);
+    FGutter->Refresh();
+}
+
+void TComparePane::ToggleBookmark()
+{
+    const int row = FView->CaretParagraph();
+    FView->SetLineMark(row, lmBookmark, !FView->HasLineMark(row, lmBookmark));
+    FGutter->update();
+}
+
+bool TComparePane::NextBookmark()
+{
+    int row = FView->NextLineMark(FView->CaretParagraph() + 1, lmBookmark);
+    if (row < 0)
+        row = FView->NextLineMark(0, lmBookmark);
+    if (row < 0)
+        return false;
+    FView->SetCaret(row, 0);
+    FView->ScrollCaretIntoView();
+    return true;
+}
+
+bool TComparePane::PreviousBookmark()
+{
+    int row = FView->PreviousLineMark(FView->CaretParagraph() - 1, lmBookmark);
+    if (row < 0)
+        row = FView->PreviousLineMark(FView->ParagraphCount() - 1, lmBookmark);
+    if (row < 0)
+        return false;
+    FView->SetCaret(row, 0);
+    FView->ScrollCaretIntoView();
+    return true;
+}
+
+void TComparePane::ClearBookmarks()
+{
+    FView->ClearLineMarks(lmBookmark);
+    FGutter->update();
+}
+
+bool TComparePane::HasBookmarks() const
+{
+    return !FView->LineMarks(lmBookmark).isEmpty();
+}
+
+void TComparePane::UpdateGutter()
+{
+    FGutter->update();
+}
+
+bool TComparePane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FView && event->type() == QEvent::FocusIn)
+        Q_EMIT Activated();
+    if (watched == FView->viewport()) {
+        switch (event->type()) {
+        case QEvent::ContextMenu:
+            Q_EMIT ContextMenuRequested(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        case QEvent::MouseButtonPress:
+            Q_EMIT MousePressed();
+            break;
+        case QEvent::MouseButtonDblClick:
+            // The view selects the word only after the event.
+            QMetaObject::invokeMethod(this, [this] { Q_EMIT WordSelected(); }, Qt::QueuedConnection);
+            break;
+        case QEvent::Wheel: {
+            const auto* wheel = static_cast<QWheelEvent*>(event);
+            if (wheel->modifiers() & Qt::ControlModifier) {
+                Q_EMIT ZoomRequested(wheel->angleDelta().y() > 0 ? 1 : -1);
+                return true;
+            }
+            QMetaObject::invokeMethod(this, [this] { Q_EMIT Scrolled(); }, Qt::QueuedConnection);
+            break;
+        }
+        case QEvent::Resize:
+            QMetaObject::invokeMethod(this, [this] { Q_EMIT Scrolled(); }, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
