@@ -102,6 +102,11 @@ TFilesFeature::TFilesFeature(TMainHost& host) : QObject(host.HostWindow()), FHos
             documents->SetFrameLineBreak(current(), lineBreak);
         });
 
+    connect(documents, &TDocumentsService::FrameCreated, this, [this](TFrmEditor* frame) {
+        connect(frame, &TFrmEditor::AddressActivated, this,
+                [this](TFrmEditor*, const QString& address) { OpenAddress(address); });
+    });
+
     host.SetCommandLineHandler(coNewDocument, [&host](const TCmdLineOp&) { host.ActivateFrame(host.CreateFrame(true)); });
     host.SetCommandLineHandler(coOpenDialog, [this](const TCmdLineOp&) {
         FHost.CloseSplash();
@@ -113,6 +118,46 @@ TFilesFeature* TFilesFeature::Of(const QObject* window)
 {
     return window ? window->findChild<TFilesFeature*>(QStringLiteral("FilesFeature"), Qt::FindDirectChildrenOnly)
                   : nullptr;
+}
+
+void TFilesFeature::OpenAddress(const QString& address)
+{
+    const QUrl url(address);
+    if (!url.isLocalFile()) {
+        ShellOpenAddress(url);
+        return;
+    }
+    const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        TDialogService::ShowMessage(tiWarning, QStringLiteral("The file ") + Quoted(path) + QStringLiteral(" cannot be found"),
+                                    QString(), FHost.HostWindow());
+        return;
+    }
+    if (info.isFile()) {
+        QFile file(path);
+        // Text is read here, never run: a script or a launcher opens as the text it is.
+        if (file.open(QIODevice::ReadOnly) && !IsProbablyBinary(file.read(DetectionWindow))) {
+            FHost.LoadFile(path, false);
+            return;
+        }
+        if (IsRunnableFile(path)) {
+            TDialogService::ShowMessage(tiWarning, QStringLiteral("Quillory does not run programs from links"),
+                                        Quoted(QDir::toNativeSeparators(path))
+                                            + QStringLiteral(" is a program or a launcher; it was not opened."),
+                                        FHost.HostWindow());
+            return;
+        }
+    }
+    TTaskDialogSpec spec;
+    spec.Icon = tiQuestion;
+    spec.MainText = QStringLiteral("Do you want to open ") + Quoted(QDir::toNativeSeparators(path)) + QLatin1Char('?');
+    spec.Content = info.isDir() ? QStringLiteral("The folder opens in the file manager.")
+                                : QStringLiteral("It is not a text file: the program the desktop has for it opens it.");
+    spec.Buttons = {{tbYes, QStringLiteral("&Open"), {}}, {tbNo, QStringLiteral("&Cancel"), {}}};
+    spec.CancelButton = tbNo;
+    if (TDialogService::Ask(spec, FHost.HostWindow()).Button == tbYes)
+        ShellOpenLocalFile(path);
 }
 
 void TFilesFeature::CmdOpenExecute()

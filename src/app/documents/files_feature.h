@@ -17,6 +17,10 @@ public:
     static TFilesFeature* Of(const QObject* window);
 
     void CmdOpenExecute();
+    // A Ctrl+click on an address in a document: web and mail addresses go to the desktop; a text
+    // file opens here; anything else is handed to the desktop only when the user agrees, and
+    // a program or a launcher never is.
+    void OpenAddress(const QString& address);
 
 private:
     void CmdSendShortcutToDesktopExecute();

@@ -106,6 +106,8 @@ TFrmEditor::TFrmEditor(qint64 handle, QWidget* parent) : QWidget(parent), FHandl
     FSecond->installEventFilter(this);
     FHighlighter = new TFrameHighlighter(FEditor);
     FHighlighter->WatchView(FSecond);
+    connect(FHighlighter, &TFrameHighlighter::AddressActivated, this,
+            [this](const QString& address) { Q_EMIT AddressActivated(this, address); });
     FNavigationHost = std::make_unique<TNavigationHost>(FEditor);
     FNavigation = std::make_unique<TNavigationHistory>(*FNavigationHost);
 

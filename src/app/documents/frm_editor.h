@@ -167,6 +167,8 @@ Q_SIGNALS:
     void FrameLongLine(TFrmEditor* frame, qint64 length);
     void FrameSplitChanged(TFrmEditor* frame);
     void WarningLinkActivated(TFrmEditor* frame, const QString& link);
+    // A Ctrl+click on an address in the text, in either pane.
+    void AddressActivated(TFrmEditor* frame, const QString& address);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,4 @@
 #include "app/editor/frame_highlighter.h"
-#include "app/platform/shell_open.h"
 
 #include "app/editor/editor_control.h"
 #include "core/language/highlighter_chain.h"
@@ -134,7 +133,7 @@ bool TFrameHighlighter::eventFilter(QObject* watched, QEvent* event)
     if (Opener())
         Opener()(address);
     else
-        ShellOpenAddress(QUrl(address), true);
+        Q_EMIT AddressActivated(address);
     return true;
 }
 

@@ -59,9 +59,15 @@ public:
     void WatchView(TEditorControl* view);
     // The address at a position of the document as it may be opened, empty when there is none.
     QString AddressAt(int position) const;
-    // Opens an address; tests replace the opener so nothing leaves the program.
+    // Tests replace what a Ctrl+click on an address does; without a replacement the highlighter
+    // raises AddressActivated and its owner decides.
     using TAddressOpener = std::function<void(const QString& address)>;
     static void SetAddressOpener(TAddressOpener opener);
+
+Q_SIGNALS:
+    // A Ctrl+click on an address that may be opened (see TURLHighlighter::OpenableAddress):
+    // web and mail addresses, and files as file: URLs. Nothing has been opened yet.
+    void AddressActivated(const QString& address);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

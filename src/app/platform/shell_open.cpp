@@ -4,6 +4,43 @@
 #include <QFileInfo>
 #include <QUrl>
 
+namespace {
+
+TShellOpenHook& Hook()
+{
+    static TShellOpenHook hook;
+    return hook;
+}
+
+bool Open(const QUrl& url)
+{
+    return Hook() ? Hook()(url) : QDesktopServices::openUrl(url);
+}
+
+} // namespace
+
+void SetShellOpenHook(TShellOpenHook hook)
+{
+    Hook() = std::move(hook);
+}
+
+bool IsRunnableFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile()
+           && (info.isExecutable() || info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0);
+}
+
+bool ShellOpenLocalFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return ShellOpenFolder(path);
+    if (!info.isFile() || IsRunnableFile(path))
+        return false;
+    return Open(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
 bool IsOpenableScheme(const QString& scheme, bool allowFiles)
 {
     static const char* const web[] = {"http", "https", "ftp", "mailto", "news"};
@@ -23,14 +60,14 @@ bool ShellOpenAddress(const QUrl& url, bool allowFiles)
             return false;
         return ShellOpenFolder(url.toLocalFile());
     }
-    return QDesktopServices::openUrl(url);
+    return Open(url);
 }
 
 bool ShellOpenFolder(const QString& folder)
 {
     if (!QFileInfo(folder).isDir())
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    return Open(QUrl::fromLocalFile(folder));
 }
 
 bool ShellOpenPage(const QString& path, const QString& fragment)
@@ -42,5 +79,5 @@ bool ShellOpenPage(const QString& path, const QString& fragment)
     QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
     if (!fragment.isEmpty())
         url.setFragment(fragment);
-    return QDesktopServices::openUrl(url);
+    return Open(url);
 }

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QUrl;
 
 // Whether an address of this scheme may leave the program: http, https, ftp, mailto and news,
@@ -22,3 +24,12 @@ bool ShellOpenAddress(const QUrl& url, bool allowFiles = false);
 bool ShellOpenFolder(const QString& folder);
 // Opens one of the program's own HTML pages in the browser, at a fragment when one is given.
 bool ShellOpenPage(const QString& path, const QString& fragment = QString());
+// Hands a local file or folder to the desktop's program for it, which the user asked for. A
+// program and a launcher (".desktop") are refused: the desktop would run them.
+bool ShellOpenLocalFile(const QString& path);
+// Whether a local file is one the desktop would run rather than show.
+bool IsRunnableFile(const QString& path);
+
+// Tests see what would leave the program instead of the desktop opening it; nullptr restores.
+using TShellOpenHook = std::function<bool(const QUrl& url)>;
+void SetShellOpenHook(TShellOpenHook hook);

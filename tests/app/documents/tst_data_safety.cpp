@@ -7,7 +7,9 @@
 #include "app/documents/documents_service.h"
 #include "app/documents/frm_editor.h"
 #include "app/editor/editor_control.h"
+#include "app/editor/frame_highlighter.h"
 #include "app/host/main_commands.h"
+#include "app/platform/shell_open.h"
 #include "app/shell/frm_main.h"
 #include "app/ui/task_dialog.h"
 
@@ -160,6 +162,70 @@ private Q_SLOTS:
         QVERIFY(!FMain->DocumentsService()->ReloadFrame(Frame()));
         QVERIFY(FAsked.last().MainText.startsWith(QStringLiteral("Do you want to reload the file")));
         QVERIFY(Editor()->Text().startsWith(QStringLiteral("typed")));
+    }
+
+    // ---- links in the text ---------------------------------------------------------------------
+
+    void AFileLinkOpensTextHereAndNeverRunsAProgram_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("executable");
+        QTest::addColumn<QString>("outcome"); // "tab", "refused", "asked"
+        QTest::newRow("a text file opens in a tab") << "notes.txt" << QByteArray("notes\n") << false << "tab";
+        QTest::newRow("a script opens as its text") << "run.sh" << QByteArray("#!/bin/sh\nrm -rf ~\n") << true << "tab";
+        QTest::newRow("a launcher opens as its text")
+            << "evil.desktop" << QByteArray("[Desktop Entry]\nType=Application\nExec=rm -rf ~\n") << false << "tab";
+        QTest::newRow("a program is never handed on")
+            << "program" << QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0\x03\x04\x05", 16) << true << "refused";
+        QTest::newRow("another file is handed on only when the user agrees")
+            << "picture.bin" << QByteArray("\x89PNG\x01\x02\x03\x04", 12) << false << "asked";
+    }
+    void AFileLinkOpensTextHereAndNeverRunsAProgram()
+    {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, executable);
+        QFETCH(QString, outcome);
+        const QString path = Work(target);
+        WriteAll(path, bytes);
+        if (executable)
+            QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner));
+        QList<QUrl> handedOn;
+        SetShellOpenHook([&handedOn](const QUrl& url) {
+            handedOn << url;
+            return true;
+        });
+        const QString link = QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded());
+        FMain->CreateFrame(true);
+        Editor()->SetText(QStringLiteral("see ") + link + QStringLiteral(" here"));
+        Frame()->Highlighter()->FormatAll();
+        QTest::qWait(50);
+        const QPoint at = Editor()->PointFromPosition(8) + QPoint(2, 5);
+        const int frames = FMain->FrameCount();
+        Answer({tbNo});
+        QTest::mouseClick(Editor()->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        if (outcome == QLatin1String("tab")) {
+            QCOMPARE(FMain->FrameCount(), frames + 1);
+            QCOMPARE(Frame()->State().Document, path);
+            QCOMPARE(Editor()->Text().toUtf8(), bytes);
+        } else if (outcome == QLatin1String("refused")) {
+            QCOMPARE(FMain->FrameCount(), frames);
+            QCOMPARE(FAsked.last().MainText, QStringLiteral("Quillory does not run programs from links"));
+        } else {
+            QCOMPARE(FAsked.last().MainText, QStringLiteral("Do you want to open \"") + path + QStringLiteral("\"?"));
+            QVERIFY(handedOn.isEmpty());
+            Answer({tbYes});
+            FMain->ActivateFrame(FMain->FrameAt(frames - 1));
+            QTest::mouseClick(Editor()->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+            QCOMPARE(handedOn, QList<QUrl>{QUrl::fromLocalFile(path)});
+            handedOn.clear();
+        }
+        // Even asked for directly, the desktop never gets a program or a launcher.
+        const bool runnable = executable || target.endsWith(QLatin1String(".desktop"));
+        QCOMPARE(ShellOpenLocalFile(path), !runnable);
+        QCOMPARE(handedOn.isEmpty(), runnable);
+        SetShellOpenHook(nullptr);
     }
 
     // ---- writing -------------------------------------------------------------------------------
