@@ -1,0 +1,75 @@
+#include "core/text/utf8_cursor.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr quint64 HighBits = 0x8080808080808080ull;
+
+// Eight bytes at a time: a buffer of tens of megabytes is walked in a few milliseconds.
+quint64 Word(const char* p)
+{
+    quint64 w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The units of the characters whose lead bytes are among the eight bytes of w.
+int UnitsOf(quint64 w)
+{
+    // Bit 7 of each byte, set when the byte is 10xxxxxx, or 1111xxxx.
+    const quint64 continuation = w & ~(w << 1) & HighBits;
+    const quint64 fourByteLead = w & (w << 1) & (w << 2) & (w << 3) & HighBits;
+    return 8 - std::popcount(continuation) + std::popcount(fourByteLead);
+}
+
+int UnitsOf(uchar b)
+{
+    return ((b & 0xC0) != 0x80) + (b >= 0xF0);
+}
+
+} // namespace
+
+qsizetype TUtf8Cursor::UnitAt(qsizetype byte)
+{
+    const char* data = FText.data();
+    byte = std::min(byte, FText.size());
+    while (FByte + 8 <= byte) {
+        FUnit += UnitsOf(Word(data + FByte));
+        FByte += 8;
+    }
+    for (; FByte < byte; ++FByte)
+        FUnit += UnitsOf(uchar(data[FByte]));
+    return FUnit;
+}
+
+qsizetype TUtf8Cursor::ByteAt(qsizetype unit)
+{
+    const char* data = FText.data();
+    const qsizetype size = FText.size();
+    // Whole words while every character starting in them ends at or before unit; a character
+    // that goes on into the next word is stepped over below.
+    while (FByte + 8 <= size) {
+        const int units = UnitsOf(Word(data + FByte));
+        if (FUnit + units > unit)
+            break;
+        FUnit += units;
+        FByte += 8;
+    }
+    for (; FByte < size; ++FByte) {
+        const uchar b = uchar(data[FByte]);
+        if ((b & 0xC0) == 0x80)
+            continue;
+        if (FUnit >= unit)
+            break;
+        FUnit += 1 + (b >= 0xF0);
+    }
+    return FByte;
+}
+
+qsizetype TUtf8Cursor::Utf16Length(QByteArrayView text)
+{
+    return TUtf8Cursor(text).UnitAt(text.size());
+}
