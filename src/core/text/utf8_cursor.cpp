@@ -1,7 +1,6 @@
 #include "core/text/utf8_cursor.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -16,13 +15,20 @@ quint64 Word(const char* p)
     return w;
 }
 
+// How many bytes of a mask have their bit 7 set (the only bits it may have): the multiply adds
+// them up in the top byte, without depending on a population-count instruction.
+int CountHighBits(quint64 mask)
+{
+    return int(((mask >> 7) * 0x0101010101010101ull) >> 56);
+}
+
 // The units of the characters whose lead bytes are among the eight bytes of w.
 int UnitsOf(quint64 w)
 {
     // Bit 7 of each byte, set when the byte is 10xxxxxx, or 1111xxxx.
     const quint64 continuation = w & ~(w << 1) & HighBits;
     const quint64 fourByteLead = w & (w << 1) & (w << 2) & (w << 3) & HighBits;
-    return 8 - std::popcount(continuation) + std::popcount(fourByteLead);
+    return 8 - CountHighBits(continuation) + CountHighBits(fourByteLead);
 }
 
 int UnitsOf(uchar b)
