@@ -17,13 +17,14 @@ quint64 Word(const char* p)
 
 // How many bytes of a mask have their bit 7 set (the only bits it may have): the multiply adds
 // them up in the top byte, without depending on a population-count instruction.
-int CountHighBits(quint64 mask)
+inline int CountHighBits(quint64 mask)
 {
     return int(((mask >> 7) * 0x0101010101010101ull) >> 56);
 }
 
-// The units of the characters whose lead bytes are among the eight bytes of w.
-int UnitsOf(quint64 w)
+// The units of the characters whose lead bytes are among the eight bytes of w. Inline: it is the
+// body of the walks' inner loops.
+inline int UnitsOf(quint64 w)
 {
     // Bit 7 of each byte, set when the byte is 10xxxxxx, or 1111xxxx.
     const quint64 continuation = w & ~(w << 1) & HighBits;
