@@ -158,6 +158,38 @@ private Q_SLOTS:
         }
     }
 
+    // The editor keeps positions out of a CR LF pair, but one given there stands for the end of the
+    // line the pair ends, as for the document searcher.
+    void APositionInsideCrLfIsItsLineEnd_data()
+    {
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<int>("run");
+        QTest::newRow("forward from it") << "^\\s*\\n" << 2;
+        QTest::newRow("upward to it") << "b\\n" << 4;
+        QTest::newRow("a selection starting in it") << "^\\s*\\n" << 6;
+    }
+    void APositionInsideCrLfIsItsLineEnd()
+    {
+        QFETCH(QString, find);
+        QFETCH(int, run);
+        const TRun& r = Runs[run];
+        TSearchOptions o;
+        o.RegEx = true;
+        o.Greedy = true;
+        o.Forward = r.Forward;
+        o.Wrap = r.Wrap;
+        o.FromEdge = r.FromEdge;
+        o.SelectionOnly = r.Selection;
+        const QString text = QStringLiteral("ab\r\ncd\r\n\r\nef");
+        const QByteArray utf8 = text.toUtf8();
+        const qsizetype inside = 3;
+        TBufferSearcher searcher(utf8, find, QStringLiteral("x"), o, u"\n");
+        searcher.SetScope(inside, text.size());
+        TCollector hits;
+        searcher.ReplaceAll(inside, hits);
+        QCOMPARE(Show(hits.Hits), Reference(text, find, QStringLiteral("x"), o, inside, inside, text.size()));
+    }
+
     void TheRunPicksTheEngine_data()
     {
         QTest::addColumn<QString>("text");
