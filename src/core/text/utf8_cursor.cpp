@@ -32,6 +32,18 @@ inline int UnitsOf(quint64 w)
     return 8 - CountHighBits(continuation) + CountHighBits(fourByteLead);
 }
 
+// The same for 32 bytes; text that is mostly ASCII goes by at one test for all of them.
+inline int UnitsOf32(const char* p)
+{
+    const quint64 a = Word(p);
+    const quint64 b = Word(p + 8);
+    const quint64 c = Word(p + 16);
+    const quint64 d = Word(p + 24);
+    if (((a | b | c | d) & HighBits) == 0)
+        return 32;
+    return UnitsOf(a) + UnitsOf(b) + UnitsOf(c) + UnitsOf(d);
+}
+
 int UnitsOf(uchar b)
 {
     return ((b & 0xC0) != 0x80) + (b >= 0xF0);
@@ -43,6 +55,10 @@ qsizetype TUtf8Cursor::UnitAt(qsizetype byte)
 {
     const char* data = FText.data();
     byte = std::min(byte, FText.size());
+    while (FByte + 32 <= byte) {
+        FUnit += UnitsOf32(data + FByte);
+        FByte += 32;
+    }
     while (FByte + 8 <= byte) {
         FUnit += UnitsOf(Word(data + FByte));
         FByte += 8;
@@ -56,8 +72,12 @@ qsizetype TUtf8Cursor::ByteAt(qsizetype unit)
 {
     const char* data = FText.data();
     const qsizetype size = FText.size();
-    // Whole words while every character starting in them ends at or before unit; a character
-    // that goes on into the next word is stepped over below.
+    // Whole words while every character starting in them ends at or before unit (32 bytes never
+    // hold more than 32 units); a character that goes on into the next word is stepped over below.
+    while (FByte + 32 <= size && FUnit + 32 <= unit) {
+        FUnit += UnitsOf32(data + FByte);
+        FByte += 32;
+    }
     while (FByte + 8 <= size) {
         const int units = UnitsOf(Word(data + FByte));
         if (FUnit + units > unit)

@@ -17,6 +17,9 @@ private Q_SLOTS:
         QTest::newRow("characters outside the BMP count two units")
             << QStringLiteral("a\U0001F600b\U0001F44D\U0001F3FD\U0001F600\U0001F600\U0001F600 xyz\U0001F600");
         QTest::newRow("a byte-order mark and line breaks") << QStringLiteral("\uFEFFab\r\n\uFEFFc\rd\n");
+        QTest::newRow("long ASCII stretches around characters of every length")
+            << QString(45, u'x') + QStringLiteral("\u00E9\u20AC\U0001F600") + QString(70, u'y') + QStringLiteral("\U0001F44D")
+                   + QString(33, u'z');
     }
     void WalksAgreeWithQString()
     {
