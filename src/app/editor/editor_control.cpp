@@ -1,6 +1,7 @@
 #include "app/editor/editor_control.h"
 #include "app/editor/utf8_units.h"
 #include "core/files/text_file.h"
+#include "core/text/utf8_cursor.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -727,14 +728,48 @@ void TEditorControl::ReplaceRange(int start, int length, const QString& text)
     FlushChanges();
 }
 
-qsizetype TEditorControl::ReplaceUtf8(std::span<const TUtf8Hit> hits, QByteArrayView replacements, qsizetype offset)
+qsizetype TEditorControl::ReplaceHits(std::span<const TTextHit> hits, qsizetype offset)
 {
     // A read-only control would refuse each replacement while the bookkeeping below assumed it made.
     if (hits.empty() || ReadOnly())
         return 0;
     FlushChanges();
-    const long first = long(hits.front().Start + offset);
-    const long last = long(hits.back().End + offset);
+    // The hits in bytes: one conversion for the first, then one walk along the text to the others.
+    const long first = ToByte(int(hits.front().Start + offset));
+    const long length = SendScintilla(SCI_GETLENGTH);
+    // Edits so far lie before the first hit, where the buffer's gap is: the text from there on is
+    // read where it lies without moving anything.
+    const auto* text = reinterpret_cast<const char*>(
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(first), length - first));
+    TUtf8Cursor cursor(QByteArrayView(text, length - first), 0, hits.front().Start + offset);
+    std::vector<TByteHit> bytes;
+    bytes.reserve(hits.size());
+    QByteArray replacements;
+    qsizetype change = 0;
+    for (size_t i = 0; i < hits.size(); ++i) {
+        const TTextHit& hit = hits[i];
+        TByteHit b;
+        b.Start = first + long(cursor.ByteAt(hit.Start + offset));
+        b.End = first + long(cursor.ByteAt(hit.End + offset));
+        if (i > 0 && hit.Replacement == hits[i - 1].Replacement) {
+            b.ReplacementStart = bytes.back().ReplacementStart;
+            b.ReplacementEnd = bytes.back().ReplacementEnd;
+        } else {
+            b.ReplacementStart = replacements.size();
+            replacements += hit.Replacement.toUtf8();
+            b.ReplacementEnd = replacements.size();
+        }
+        bytes.push_back(b);
+        change += hit.Replacement.size() - (hit.End - hit.Start);
+    }
+    ReplaceBytes(bytes, replacements);
+    return change;
+}
+
+void TEditorControl::ReplaceBytes(std::span<const TByteHit> hits, QByteArrayView replacements)
+{
+    const long first = hits.front().Start;
+    const long last = hits.back().End;
     const int start = ToUtf16(first);
     const int removed = ToUtf16(last) - start;
 
@@ -772,9 +807,9 @@ qsizetype TEditorControl::ReplaceUtf8(std::span<const TUtf8Hit> hits, QByteArray
     long shift = 0;
     bool joined = false;
     for (size_t i = 0; i < hits.size(); ++i) {
-        const TUtf8Hit& hit = hits[i];
-        const long from = long(hit.Start + offset) + shift;
-        const long to = long(hit.End + offset) + shift;
+        const TByteHit& hit = hits[i];
+        const long from = hit.Start + shift;
+        const long to = hit.End + shift;
         const long length = long(hit.ReplacementEnd - hit.ReplacementStart);
         SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
         SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(length),
@@ -799,15 +834,15 @@ qsizetype TEditorControl::ReplaceUtf8(std::span<const TUtf8Hit> hits, QByteArray
     // before it) moved it.
     auto moved = [&](long byte, TTrackerGravity gravity) {
         const auto after = std::upper_bound(hits.begin(), hits.end(), byte,
-                                            [offset](long b, const TUtf8Hit& hit) { return b < long(hit.Start + offset); });
+                                            [](long b, const TByteHit& hit) { return b < hit.Start; });
         if (after == hits.begin())
             return byte;
         const size_t i = size_t(after - hits.begin()) - 1;
-        const TUtf8Hit& hit = hits[i];
-        const long oldStart = long(hit.Start + offset);
+        const TByteHit& hit = hits[i];
+        const long oldStart = hit.Start;
         // Past the replaced text (at its end only when it had any: an insertion is decided by
         // gravity).
-        if (byte >= long(hit.End + offset) && (hit.End > hit.Start || byte > oldStart))
+        if (byte >= hit.End && (hit.End > hit.Start || byte > oldStart))
             return byte + shifts[i + 1];
         const long newStart = oldStart + shifts[i];
         return gravity == tgAfter ? newStart + long(hit.ReplacementEnd - hit.ReplacementStart) : newStart;
@@ -831,7 +866,7 @@ qsizetype TEditorControl::ReplaceUtf8(std::span<const TUtf8Hit> hits, QByteArray
     if (trackChanges) {
         long marked = -1;
         for (size_t i = 0; i < hits.size(); ++i) {
-            const long from = long(hits[i].Start + offset) + shifts[i];
+            const long from = hits[i].Start + shifts[i];
             const long to = from + long(hits[i].ReplacementEnd - hits[i].ReplacementStart);
             const long firstLine = std::max(marked + 1, SendScintilla(SCI_LINEFROMPOSITION, from));
             const long lastLine = SendScintilla(SCI_LINEFROMPOSITION, to);
@@ -851,7 +886,6 @@ qsizetype TEditorControl::ReplaceUtf8(std::span<const TUtf8Hit> hits, QByteArray
         }
         Q_EMIT view->Changed(start, removed, inserted);
     }
-    return shift;
 }
 
 void TEditorControl::Undo()

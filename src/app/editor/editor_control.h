@@ -18,7 +18,7 @@
 #include "app/editor/position_trackers.h"
 #include "app/editor/style_allocator.h"
 #include "core/text/paragraph_source.h"
-#include "core/search/utf8_replace.h"
+#include "core/search/text_hit.h"
 #include "core/text/line_break.h"
 
 // The program builds with QT_NO_KEYWORDS; QScintilla's header still says "signals" and "slots".
@@ -146,10 +146,9 @@ public:
     // one change event is raised at the end). Invalid UTF-8 becomes replacement characters.
     void LoadText(const QString& text);
     void LoadUtf8(QByteArrayView utf8);
-    // The text in UTF-8 without copying it into a QString (valid until the next change).
+    // The text in UTF-8 without copying it into a QString (valid until the next change), for
+    // searching it where it lies.
     QByteArrayView Utf8Text() const;
-    // Where a position lies in Utf8Text().
-    qsizetype Utf8Offset(int position) const { return qsizetype(ToByte(position)); }
     int TextLength() const;
     QString TextRange(int start, int length) const;
     // Paragraph count; the display line count (wrapped lines counted one by one) is separate.
@@ -213,14 +212,14 @@ public:
     // Editing.
     void InsertAtCaret(const QString& text);
     void ReplaceRange(int start, int length, const QString& text);
-    // Many replacements at once, given in UTF-8: bytes [Start, End) of Utf8Text(), moved on by
-    // offset, become the bytes [ReplacementStart, ReplacementEnd) of replacements. They must be in
-    // text order and must not overlap. Each is an edit of its own for undo, line marks, folds and
-    // text marks, but the stretch they cover is announced as one change (one BeforeChange, one
-    // Changed); trackers move as each replacement would move them (one just after a replacement
-    // stays after it), and with change tracking every line a replacement touches is marked.
-    // Returns how many bytes longer the text became. A read-only control changes nothing.
-    qsizetype ReplaceUtf8(std::span<const TUtf8Hit> hits, QByteArrayView replacements, qsizetype offset = 0);
+    // Many replacements at once: positions [Start, End) of each hit, moved on by offset, become its
+    // Replacement. They must be in text order and must not overlap. Each is an edit of its own for
+    // undo, line marks, folds and text marks, but the stretch they cover is announced as one change
+    // (one BeforeChange, one Changed); trackers move as each replacement would move them (one just
+    // after a replacement stays after it), and with change tracking every line a replacement
+    // touches is marked. Returns how many UTF-16 units longer the text became, the offset for hits
+    // that follow in the same unchanged text. A read-only control changes nothing.
+    qsizetype ReplaceHits(std::span<const TTextHit> hits, qsizetype offset = 0);
     void Undo();
     void Redo();
     bool CanUndo() const;
@@ -361,6 +360,14 @@ private:
     struct TPendingChange;
     struct TSharedDocument;
     class TChangeStep;
+    // One replacement in bytes: [Start, End) of the text become [ReplacementStart, ReplacementEnd)
+    // of a buffer of replacements.
+    struct TByteHit {
+        long Start = 0;
+        long End = 0;
+        qsizetype ReplacementStart = 0;
+        qsizetype ReplacementEnd = 0;
+    };
 
     // Conversions between UTF-16 offsets and Scintilla's byte positions.
     long ToByte(int position) const;
@@ -390,6 +397,8 @@ private:
     void BulkLoadBegin();
     void BulkLoadEnd(int oldLength);
     bool JoinsLineBreak(long bytePosition) const;
+    // ReplaceHits in bytes of the current text (in order, not overlapping).
+    void ReplaceBytes(std::span<const TByteHit> hits, QByteArrayView replacements);
     void RebuildCharacterIndex();
     void ResetCaches();
 

@@ -5,14 +5,11 @@
 #include "app/documents/frm_editor.h"
 #include "app/ui/long_operation.h"
 #include "core/language/highlighter_chain.h"
-#include "core/search/text_buffer_source.h"
-#include "core/search/utf8_replace.h"
+#include "core/search/buffer_searcher.h"
 #include "core/settings/settings.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-
-#include <numeric>
 
 namespace {
 
@@ -21,7 +18,7 @@ constexpr TColor AutomaticSearchColor = 0x0080EEFF;
 // Temporary highlights mark at most this many hits, so a short word in a huge text stays cheap.
 constexpr int MaxTempHighlights = 10000;
 // Hits handed to the control at once during Replace All, between two looks at the event queue.
-constexpr size_t Utf8ApplyBatch = 4096;
+constexpr size_t ApplyBatch = 4096;
 // Documents with this many paragraphs are not highlighted while Replace All works on them.
 constexpr int BulkParagraphs = 50000;
 
@@ -72,26 +69,36 @@ private:
     TFrameHighlighter* FHighlighter;
 };
 
-// Collects the hits of a Replace All, reporting the first half of the progress.
-class THitCollector : public ISearchReceiver
+// Collects the hits of a Replace All, reporting the first half of the progress. The search reads
+// the control's text where it lies: should anything change it while events are let through, the
+// search stops there.
+class THitCollector : public ITextHitReceiver
 {
 public:
-    THitCollector(TLongOperation& operation, ISearchHost& host) : FOperation(operation), FHost(host) {}
-    bool Hit(const TSearchHit& hit) override
+    THitCollector(TEditorControl& editor, TLongOperation& operation, ISearchHost& host)
+        : FEditor(editor), FOperation(operation), FHost(host), FVersion(editor.TextVersion())
+    {
+    }
+    bool Hit(const TTextHit& hit) override
     {
         Hits.push_back(hit);
         return true;
     }
-    bool Progress(int paragraph, int paragraphCount) override
+    bool Progress(int percent) override
     {
-        FHost.UpdateProgress(paragraphCount > 0 ? int(qint64(paragraph) * 50 / paragraphCount) : 0);
-        return FOperation.KeepGoing();
+        FHost.UpdateProgress(percent / 2);
+        const bool go = FOperation.KeepGoing();
+        ChangedUnderneath = FEditor.TextVersion() != FVersion;
+        return go && !ChangedUnderneath;
     }
-    std::vector<TSearchHit> Hits;
+    std::vector<TTextHit> Hits;
+    bool ChangedUnderneath = false;
 
 private:
+    TEditorControl& FEditor;
     TLongOperation& FOperation;
     ISearchHost& FHost;
+    const quint64 FVersion;
 };
 
 } // namespace
@@ -204,60 +211,19 @@ bool TFrameSearch::DoFind(const QString& text, bool goForward, bool showStatus, 
     return result.Found;
 }
 
-int TFrameSearch::ApplyHits(const std::vector<TSearchHit>& hits, TLongOperation* operation, int* delta)
+int TFrameSearch::ApplyHits(const std::vector<TTextHit>& hits, TLongOperation* operation, int* delta)
 {
     TEditorControl* e = Editor();
     if (delta)
         *delta = 0;
     if (hits.empty() || e->ReadOnly())
         return 0;
-    // The hits in UTF-8: one conversion for the first, then a walk along the text to the others.
-    const QByteArrayView text = e->Utf8Text();
-    const auto* data = reinterpret_cast<const uchar*>(text.data());
-    int unit = OffsetOf(hits.front().Range.Start);
-    qsizetype byte = e->Utf8Offset(unit);
-    auto advanceTo = [&](int target) {
-        while (unit < target && byte < text.size()) {
-            const uchar b = data[byte];
-            const int length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-            unit += length == 4 ? 2 : 1;
-            byte += length;
-        }
-        return byte;
-    };
-    std::vector<TUtf8Hit> bytes;
-    bytes.reserve(hits.size());
-    QByteArray replacements;
-    std::vector<int> changes;  // in UTF-16 units, to tell the caller
-    changes.reserve(hits.size());
-    for (const TSearchHit& hit : hits) {
-        const int start = OffsetOf(hit.Range.Start);
-        const int end = OffsetOf(hit.Range.End);
-        TUtf8Hit h;
-        h.Start = advanceTo(start);
-        h.End = advanceTo(end);
-        h.ReplacementStart = replacements.size();
-        replacements += hit.Replacement.toUtf8();
-        h.ReplacementEnd = replacements.size();
-        bytes.push_back(h);
-        changes.push_back(int(hit.Replacement.size()) - (end - start));
-    }
-    const size_t applied = ApplyUtf8Hits(bytes, replacements, operation);
-    if (delta)
-        *delta = std::accumulate(changes.begin(), changes.begin() + qsizetype(applied), 0);
-    return int(applied);
-}
-
-size_t TFrameSearch::ApplyUtf8Hits(const std::vector<TUtf8Hit>& hits, const QByteArray& replacements,
-                                   TLongOperation* operation)
-{
-    TEditorControl* e = Editor();
     quint64 version = e->TextVersion();
     size_t applied = 0;
     qsizetype offset = 0;
     // Rescanning the highlighting after each batch would cost more than the edits: the
     // highlighter holds and formats the result once.
-    const THighlighterHold hold(FFrame->Highlighter(), hits.size() > Utf8ApplyBatch);
+    const THighlighterHold hold(FFrame->Highlighter(), hits.size() > ApplyBatch);
     e->BeginUndoAction();
     e->BeginUpdate();
     while (applied < hits.size()) {
@@ -269,14 +235,16 @@ size_t TFrameSearch::ApplyUtf8Hits(const std::vector<TUtf8Hit>& hits, const QByt
             if ((operation && !operation->KeepGoing()) || e->TextVersion() != version)
                 break;
         }
-        const size_t n = std::min(Utf8ApplyBatch, hits.size() - applied);
-        offset += e->ReplaceUtf8(std::span<const TUtf8Hit>(hits).subspan(applied, n), replacements, offset);
+        const size_t n = std::min(ApplyBatch, hits.size() - applied);
+        offset += e->ReplaceHits(std::span<const TTextHit>(hits).subspan(applied, n), offset);
         version = e->TextVersion();
         applied += n;
     }
     e->EndUpdate();
     e->EndUndoAction();
-    return applied;
+    if (delta)
+        *delta = int(offset);
+    return int(applied);
 }
 
 int TFrameSearch::DoReplace(const QString& text, const QString& replaceText, bool wrap, bool regEx, bool replaceAll,
@@ -317,25 +285,12 @@ int TFrameSearch::DoReplace(const QString& text, const QString& replaceText, boo
     TLongOperation operation(FHost->MainWindow());
     FHost->ShowProgress(true, QStringLiteral("Replacing..."), 100);
     const TSearchOptions options = Options(goForward, wrap, regEx, fromEdge, wholeWord, matchCase);
+    // A selected hit at the start of the run is replaced too.
+    const int selStart = e->SelStart();
+    const int caret = goForward ? selStart : selStart + e->SelLength();
+    TBufferSearcher bulk(e->Utf8Text(), text, replaceText, options, LineBreakText());
     TReplaceResult found;
-    int count = 0;
-    if (goForward && (wrap || fromEdge) && !Utf8ReplaceNeedsDecoding(e->Utf8Text(), options)) {
-        count = ReplaceAllInBuffer(text, replaceText, options, operation, found);
-    } else {
-        THitCollector collector(operation, *FHost);
-        // One copy of the whole text lets the searcher scan it in one pass instead of paragraph by
-        // paragraph through the control; its paragraphs and columns are the control's.
-        const QString wholeText = TTextBufferSource::DecodeWhole(e->Utf8Text());
-        const TTextBufferSource buffer(wholeText);
-        TDocSearcher bulk(buffer, text, options);
-        bulk.SetReplaceText(replaceText, LineBreakText());
-        // A selected hit at the start of the run is replaced too.
-        const TSearchRange selection = Selection();
-        found = bulk.ReplaceAll(goForward ? selection.Start : selection.End, collector);
-        // Escape while searching keeps the hits found so far; Escape while replacing stops there.
-        if (!found.Error.IsError())
-            count = ApplyHits(collector.Hits, found.Cancelled ? nullptr : &operation, nullptr);
-    }
+    const int count = ReplaceAllHits(bulk, caret, operation, found, nullptr);
     if (found.Error.IsError()) {
         FHost->ShowProgress(false);
         e->RemoveTracker(savedCaret);
@@ -356,29 +311,21 @@ int TFrameSearch::DoReplace(const QString& text, const QString& replaceText, boo
     return count;
 }
 
-int TFrameSearch::ReplaceAllInBuffer(const QString& text, const QString& replaceText, const TSearchOptions& options,
-                                     TLongOperation& operation, TReplaceResult& found)
+int TFrameSearch::ReplaceAllHits(TBufferSearcher& searcher, int caret, TLongOperation& operation,
+                                 TReplaceResult& found, int* delta)
 {
     TEditorControl* e = Editor();
+    found = {};
+    if (delta)
+        *delta = 0;
     if (e->ReadOnly())
         return 0;
-    const quint64 version = e->TextVersion();
-    bool changedUnderneath = false;
-    std::vector<TUtf8Hit> hits;
-    QByteArray replacements;
-    // The search reads the control's text where it lies: should anything change it while events
-    // are let through, the search stops there and nothing is replaced.
-    found = FindReplacementsInUtf8(e->Utf8Text(), hits, replacements, text, replaceText, options, LineBreakText(),
-                                   [&](int percent, int) {
-                                       FHost->UpdateProgress(percent / 2);
-                                       const bool go = operation.KeepGoing();
-                                       changedUnderneath = e->TextVersion() != version;
-                                       return go && !changedUnderneath;
-                                   });
-    if (found.Error.IsError() || changedUnderneath || hits.empty())
+    THitCollector collector(*e, operation, *FHost);
+    found = searcher.ReplaceAll(caret, collector);
+    if (found.Error.IsError() || collector.ChangedUnderneath)
         return 0;
     // Escape while searching keeps the hits found so far; Escape while replacing stops there.
-    return int(ApplyUtf8Hits(hits, replacements, found.Cancelled ? nullptr : &operation));
+    return ApplyHits(collector.Hits, found.Cancelled ? nullptr : &operation, delta);
 }
 
 int TFrameSearch::DoReplaceSel(const QString& text, const QString& replaceText, int rangeEnd, int rangeStart,
@@ -391,25 +338,21 @@ int TFrameSearch::DoReplaceSel(const QString& text, const QString& replaceText, 
         std::swap(rangeEnd, rangeStart);
     TSearchOptions options = Options(true, false, regEx, false, wholeWord, matchCase);
     options.SelectionOnly = true;
-    TDocSearcher searcher(*e, text, options);
+    TBufferSearcher searcher(e->Utf8Text(), text, replaceText, options, LineBreakText());
     if (searcher.Error().IsError()) {
         FHost->SetStatusText(TDocSearcher::NotFoundInSelectionMessage(text, regEx));
         FHost->ShowRegExprError(searcher.Error());
         return 0;
     }
-    searcher.SetReplaceText(replaceText, LineBreakText());
-    searcher.Scope = {PosOf(rangeStart), PosOf(rangeEnd)};
+    searcher.SetScope(rangeStart, rangeEnd);
 
     const TOverrideCursor cursor;
     const THighlighterHold hold(FFrame->Highlighter(), e->ParagraphCount() >= BulkParagraphs);
     TLongOperation operation(FHost->MainWindow());
     FHost->ShowProgress(true, QStringLiteral("Replacing..."), 100);
-    THitCollector collector(operation, *FHost);
-    const TReplaceResult found = searcher.ReplaceAll(searcher.Scope.Start, collector);
-    int count = 0;
+    TReplaceResult found;
     int delta = 0;
-    if (!found.Error.IsError())
-        count = ApplyHits(collector.Hits, found.Cancelled ? nullptr : &operation, &delta);
+    const int count = ReplaceAllHits(searcher, rangeStart, operation, found, &delta);
     FHost->ShowProgress(false);
     e->SetSelection(rangeStart, rangeEnd - rangeStart + delta);
     if (count > 0) {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/search/doc_searcher.h"
-#include "core/search/utf8_replace.h"
+#include "core/search/text_hit.h"
 
 #include <QObject>
 #include <QPointer>
@@ -96,17 +96,15 @@ private:
     void Select(const TSearchRange& range, bool caretAtStart);
     TSearchOptions Options(bool forward, bool wrap, bool regEx, bool fromEdge, bool wholeWord, bool matchCase) const;
     QString LineBreakText() const;
-    // Applies hits (positions in the unchanged text) in order as one undo step; stops early when
-    // the operation is cancelled. Returns the number applied and their total change in length.
-    int ApplyHits(const std::vector<TSearchHit>& hits, class TLongOperation* operation, int* delta);
-    // The same for hits in the control's UTF-8 text; without an operation nothing stops it.
-    size_t ApplyUtf8Hits(const std::vector<TUtf8Hit>& hits, const QByteArray& replacements,
-                         class TLongOperation* operation);
-    // Replace All over the whole document, searching the control's UTF-8 text where it lies and
-    // handing the hits to it in batches (one undo step). found tells how the search ended; returns
-    // the number of replacements made.
-    int ReplaceAllInBuffer(const QString& text, const QString& replaceText, const TSearchOptions& options,
-                           class TLongOperation& operation, TReplaceResult& found);
+    // Replace All: the searcher (over the control's text) finds the hits from caret first, then they
+    // are applied as one undo step. found tells how the search ended, delta (when given) the change
+    // in length. Returns the number of replacements made.
+    int ReplaceAllHits(class TBufferSearcher& searcher, int caret, class TLongOperation& operation,
+                       TReplaceResult& found, int* delta);
+    // Applies hits (positions in the unchanged text) in order, in batches, as one undo step; stops
+    // early when the operation is cancelled (without one nothing stops it) or the text changes
+    // between batches. Returns the number applied and their total change in length.
+    int ApplyHits(const std::vector<TTextHit>& hits, class TLongOperation* operation, int* delta);
     bool QuickFind(QString& lastText, bool wrapQuickSearch, bool forward);
     void IncSearchKey(QKeyEvent* event, bool& handled);
     void IncSearchCharacter(QChar c);

@@ -1,23 +1,10 @@
 #include "core/search/reg_expr.h"
-#include "core/search/reg_expr_result.h"
+#include "core/search/reg_expr_pcre.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
 #include <utility>
-
-namespace {
-
-QString ErrorText(int code)
-{
-    PCRE2_UCHAR buffer[256];
-    const int n = pcre2_get_error_message(code, buffer, sizeof buffer / sizeof buffer[0]);
-    if (n < 0)
-        return QStringLiteral("regular expression error %1").arg(code);
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), n);
-}
-
-} // namespace
 
 void TRegExprError::Raise() const
 {
@@ -31,7 +18,7 @@ TRegExpr::TRegExpr() = default;
 
 TRegExpr::~TRegExpr()
 {
-    Free();
+    FreePcre(cu16, FCode);
 }
 
 TRegExpr::TRegExpr(TRegExpr&& other) noexcept
@@ -42,68 +29,19 @@ TRegExpr::TRegExpr(TRegExpr&& other) noexcept
 TRegExpr& TRegExpr::operator=(TRegExpr&& other) noexcept
 {
     if (this != &other) {
-        Free();
+        FreePcre(cu16, FCode);
         FPattern = std::move(other.FPattern);
         FError = std::move(other.FError);
-        FGroupCount = other.FGroupCount;
         FMatchLimit = other.FMatchLimit;
-        FCode = std::exchange(other.FCode, nullptr);
-        FMatchData = std::exchange(other.FMatchData, nullptr);
-        FContext = std::exchange(other.FContext, nullptr);
-        FJitStack = std::exchange(other.FJitStack, nullptr);
+        FCode = std::exchange(other.FCode, {});
     }
     return *this;
 }
 
-void TRegExpr::Free()
-{
-    pcre2_match_data_free(static_cast<pcre2_match_data*>(FMatchData));
-    pcre2_match_context_free(static_cast<pcre2_match_context*>(FContext));
-    pcre2_jit_stack_free(static_cast<pcre2_jit_stack*>(FJitStack));
-    pcre2_code_free(static_cast<pcre2_code*>(FCode));
-    FMatchData = FContext = FJitStack = FCode = nullptr;
-    FGroupCount = 0;
-}
-
 bool TRegExpr::Compile(const QString& pattern, const TRegExprOptions& options)
 {
-    Free();
     FPattern = pattern;
-    FError = {};
-    // Documents may hold unpaired surrogates (files decoded leniently, text cut mid-pair):
-    // MATCH_INVALID_UTF lets the engine run over them instead of refusing the subject.
-    uint32_t flags = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
-    if (!options.MatchCase)
-        flags |= PCRE2_CASELESS;
-    if (!options.Greedy)
-        flags |= PCRE2_UNGREEDY;
-    if (options.MultiLine)
-        flags |= PCRE2_MULTILINE;
-    if (options.Extended)
-        flags |= PCRE2_EXTENDED;
-    int code = 0;
-    PCRE2_SIZE offset = 0;
-    pcre2_code* re = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()), flags,
-                                   &code, &offset, nullptr);
-    if (!re) {
-        FError = {ErrorText(code), qsizetype(offset)};
-        return false;
-    }
-    FCode = re;
-    // Without JIT (not built for this CPU) the interpreter gives the same results, only slower.
-    pcre2_jit_compile(re, PCRE2_JIT_COMPLETE);
-    uint32_t groups = 0;
-    pcre2_pattern_info(re, PCRE2_INFO_CAPTURECOUNT, &groups);
-    FGroupCount = int(groups);
-    FMatchData = pcre2_match_data_create_from_pattern(re, nullptr);
-    auto* context = pcre2_match_context_create(nullptr);
-    FContext = context;
-    // The default JIT stack (32 KB) is too small for nested groups over long lines.
-    auto* stack = pcre2_jit_stack_create(32 * 1024, 8 * 1024 * 1024, nullptr);
-    FJitStack = stack;
-    pcre2_jit_stack_assign(context, nullptr, stack);
-    SetMatchLimit(FMatchLimit);
-    return true;
+    return CompilePcre(cu16, pattern, options, false, FMatchLimit, FCode, FError);
 }
 
 void TRegExpr::CompileOrRaise(const QString& pattern, const TRegExprOptions& options)
@@ -115,15 +53,12 @@ void TRegExpr::CompileOrRaise(const QString& pattern, const TRegExprOptions& opt
 void TRegExpr::SetMatchLimit(unsigned steps)
 {
     FMatchLimit = steps;
-    if (auto* context = static_cast<pcre2_match_context*>(FContext)) {
-        pcre2_set_match_limit(context, steps);
-        pcre2_set_depth_limit(context, steps);
-    }
+    SetPcreMatchLimit(cu16, FCode, steps);
 }
 
 TRegExprStatus TRegExpr::Exec(QStringView subject, qsizetype start, unsigned flags, TRegExprMatch& match)
 {
-    if (!FCode) {
+    if (!FCode.Code) {
         FError = {QStringLiteral("The regular expression is not compiled"), -1};
         return rsError;
     }
@@ -136,13 +71,13 @@ TRegExprStatus TRegExpr::Exec(QStringView subject, qsizetype start, unsigned fla
         options |= PCRE2_NOTEOL;
     if (flags & mfAnchored)
         options |= PCRE2_ANCHORED;
-    auto* data = static_cast<pcre2_match_data*>(FMatchData);
+    auto* data = static_cast<pcre2_match_data*>(FCode.MatchData);
     // An empty view may have no storage; the engine wants a valid pointer.
     static const char16_t empty[1] = {0};
     const auto* text = subject.isEmpty() ? reinterpret_cast<PCRE2_SPTR>(empty) : reinterpret_cast<PCRE2_SPTR>(subject.utf16());
-    const int rc = pcre2_match(static_cast<pcre2_code*>(FCode), text, PCRE2_SIZE(subject.size()), PCRE2_SIZE(start),
-                               options, data, static_cast<pcre2_match_context*>(FContext));
-    return TakeMatchResult(rc, pcre2_get_ovector_pointer(data), FGroupCount, ErrorText, start, FError, match);
+    const int rc = pcre2_match(static_cast<pcre2_code*>(FCode.Code), text, PCRE2_SIZE(subject.size()),
+                               PCRE2_SIZE(start), options, data, static_cast<pcre2_match_context*>(FCode.Context));
+    return TakeMatchResult(rc, pcre2_get_ovector_pointer(data), FCode.GroupCount, start, FError, match);
 }
 
 bool TRegExpr::DependsOnSubjectEdges(const QString& pattern)
@@ -240,30 +175,4 @@ bool TReplaceTemplate::IsConstant() const
         if (part.Group >= 0)
             return false;
     return true;
-}
-
-TRegExprStatus TakeMatchResult(int rc, const std::size_t* ov, int groupCount, QString (*errorText)(int),
-                               qsizetype start, TRegExprError& error, TRegExprMatch& match)
-{
-    if (rc == PCRE2_ERROR_NOMATCH)
-        return rsNoMatch;
-    if (rc < 0) {
-        QString message = errorText(rc);
-        if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
-            rc == PCRE2_ERROR_JIT_STACKLIMIT)
-            message = QStringLiteral("The regular expression needs too many steps on this text and was stopped (%1)")
-                          .arg(message);
-        error = {message, start};
-        return rsError;
-    }
-    const int pairs = groupCount + 1;
-    match.Groups.resize(size_t(pairs));
-    for (int i = 0; i < pairs; ++i) {
-        // Groups beyond rc did not take part; their slots may hold stale values.
-        if (i < rc && ov[2 * i] != PCRE2_UNSET)
-            match.Groups[size_t(i)] = {qsizetype(ov[2 * i]), qsizetype(ov[2 * i + 1])};
-        else
-            match.Groups[size_t(i)] = {};
-    }
-    return rsMatch;
 }

@@ -52,6 +52,16 @@ enum TRegExprMatchFlag : unsigned {
 
 enum TRegExprStatus { rsMatch, rsNoMatch, rsError };
 
+// What the library made of one compiled pattern, opaque outside the adapters (reg_expr_pcre.h
+// makes and frees it); empty before a successful compile.
+struct TRegExprCode {
+    void* Code = nullptr;
+    void* MatchData = nullptr;
+    void* Context = nullptr; // the step limits and the JIT stack
+    void* JitStack = nullptr;
+    int GroupCount = 0;
+};
+
 class TRegExpr
 {
 public:
@@ -69,10 +79,10 @@ public:
     bool Compile(const QString& pattern, const TRegExprOptions& options = {});
     // As Compile, raising ERegExprError on failure.
     void CompileOrRaise(const QString& pattern, const TRegExprOptions& options = {});
-    bool IsValid() const { return FCode != nullptr; }
+    bool IsValid() const { return FCode.Code != nullptr; }
     const TRegExprError& Error() const { return FError; }
     const QString& Pattern() const { return FPattern; }
-    int GroupCount() const { return FGroupCount; }
+    int GroupCount() const { return FCode.GroupCount; }
     void SetMatchLimit(unsigned steps);
 
     // Looks for the first match in subject at or after start. rsError means the match limit or
@@ -106,16 +116,10 @@ public:
     static TRegExprError Check(const QString& pattern, const TRegExprOptions& options = {});
 
 private:
-    void Free();
-
     QString FPattern;
     TRegExprError FError;
-    int FGroupCount = 0;
     unsigned FMatchLimit = DefaultMatchLimit;
-    void* FCode = nullptr;      // pcre2_code_16
-    void* FMatchData = nullptr; // pcre2_match_data_16
-    void* FContext = nullptr;   // pcre2_match_context_16
-    void* FJitStack = nullptr;  // pcre2_jit_stack_16
+    TRegExprCode FCode; // for UTF-16 subjects
 };
 
 // The same engine over UTF-8 bytes, for whole buffers and files that are searched without
@@ -129,24 +133,18 @@ public:
     TRegExprUtf8(const TRegExprUtf8&) = delete;
     TRegExprUtf8& operator=(const TRegExprUtf8&) = delete;
 
+    // As TRegExpr::Compile; the error offset is in UTF-16 units of pattern.
     bool Compile(const QString& pattern, const TRegExprOptions& options = {});
     // Compiles text to be found as it is (no pattern syntax).
     bool CompileLiteral(const QString& text, bool matchCase);
-    bool IsValid() const { return FCode != nullptr; }
+    bool IsValid() const { return FCode.Code != nullptr; }
     const TRegExprError& Error() const { return FError; }
-    int GroupCount() const { return FGroupCount; }
+    int GroupCount() const { return FCode.GroupCount; }
     TRegExprStatus Exec(const char* subject, qsizetype length, qsizetype start, unsigned flags, TRegExprMatch& match);
 
 private:
-    bool Finish(void* code, int errorCode, size_t errorOffset);
-    void Free();
-
     TRegExprError FError;
-    int FGroupCount = 0;
-    void* FCode = nullptr;
-    void* FMatchData = nullptr;
-    void* FContext = nullptr;
-    void* FJitStack = nullptr;
+    TRegExprCode FCode; // for UTF-8 subjects
 };
 
 // A replacement text with "$0" (the whole match) to "$9" (groups), "${nn}" for higher groups,

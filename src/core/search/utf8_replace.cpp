@@ -39,15 +39,17 @@ char32_t CodePointBefore(const char* text, qsizetype pos)
     return start < 0 ? 0 : CodePointAt(text, pos, start);
 }
 
-class TUtf8Replacer
+// One run of a search over one text.
+class TUtf8Run
 {
 public:
-    // With hits, out receives only the replacements and hits where they go; without, out
-    // receives the whole new text.
-    TUtf8Replacer(QByteArrayView text, QByteArray& out, std::vector<TUtf8Hit>* hits, TRegExprUtf8& re,
-                  const TReplaceTemplate& tmpl, const std::function<bool(int, int)>& progress)
-        : FData(text.data()), FSize(text.size()), FOut(out), FHits(hits), FRe(re), FTemplate(tmpl), FProgress(progress)
+    TUtf8Run(QByteArrayView text, TRegExprUtf8& re, const TReplaceTemplate& tmpl, IUtf8HitReceiver& receiver)
+        : FData(text.data()), FSize(text.size()), FRe(re), FTemplate(tmpl), FReceiver(receiver)
     {
+        // A replacement without groups is the same for every hit: expanded once.
+        if (tmpl.IsConstant())
+            tmpl.AppendUtf8To(FReplacement, nullptr, {});
+        FConstant = tmpl.IsConstant();
     }
     // Only hits with no word character on either side count (whole-word plain searches).
     bool WholeWords = false;
@@ -89,14 +91,13 @@ public:
                 break;
             pos = lineEnd;
         }
-        Finish();
         return FResult;
     }
 
 private:
     bool Progress(qsizetype pos)
     {
-        if (FProgress && !FProgress(int(pos * 100 / std::max<qsizetype>(FSize, 1)), 100)) {
+        if (!FReceiver.Progress(int(pos * 100 / std::max<qsizetype>(FSize, 1)))) {
             FResult.Cancelled = true;
             FStopped = true;
         }
@@ -107,7 +108,7 @@ private:
     bool MatchLine(qsizetype start, qsizetype end)
     {
         const char* line = FData + start;
-        for (qsizetype at = 0; at < end - start;) {
+        for (qsizetype at = 0; at < end - start && !FStopped;) {
             const TRegExprStatus status = FRe.Exec(line, end - start, at, mfNotEmpty, FMatch);
             if (status == rsError)
                 return false;
@@ -118,18 +119,17 @@ private:
                 at = FMatch.Start() + SequenceLength(uchar(line[FMatch.Start()]));
                 continue;
             }
-            if (FHits) {
-                const qsizetype from = FOut.size();
-                FTemplate.AppendUtf8To(FOut, line, FMatch);
-                FHits->push_back({start + FMatch.Start(), start + FMatch.End(), from, FOut.size()});
-            } else {
-                FOut.append(FData + FDone, start + FMatch.Start() - FDone);
-                FTemplate.AppendUtf8To(FOut, line, FMatch);
+            if (!FConstant) {
+                FReplacement.clear();
+                FTemplate.AppendUtf8To(FReplacement, line, FMatch);
             }
-            FDone = start + FMatch.End();
             ++FResult.Count;
-            if (FResult.Count % 1024 == 0 && !Progress(FDone))
-                return true;
+            if (!FReceiver.Hit(start + FMatch.Start(), start + FMatch.End(), FReplacement)) {
+                FStopped = true;
+                break;
+            }
+            if (FResult.Count % 1024 == 0 && !Progress(start + FMatch.End()))
+                break;
             at = FMatch.End();
         }
         return true;
@@ -142,70 +142,101 @@ private:
         for (qsizetype i = 0; i < lineStart; ++i)
             paragraph += FData[i] == '\n';
         FResult.ErrorPos = {int(paragraph), 0};
-        Finish();
         return FResult;
-    }
-
-    void Finish()
-    {
-        if (FHits)
-            return;
-        if (FResult.Count > 0)
-            FOut.append(FData + FDone, FSize - FDone);
-        else
-            FOut.clear();
     }
 
     const char* FData;
     qsizetype FSize;
-    QByteArray& FOut;
-    std::vector<TUtf8Hit>* FHits;
     TRegExprUtf8& FRe;
     const TReplaceTemplate& FTemplate;
-    const std::function<bool(int, int)>& FProgress;
+    IUtf8HitReceiver& FReceiver;
     TRegExprMatch FMatch;
     TReplaceResult FResult;
-    qsizetype FDone = 0;
+    QByteArray FReplacement;
+    bool FConstant = false;
     bool FStopped = false;
+};
+
+// Rebuilds the whole text from the unchanged stretches and the replacements.
+class TUtf8TextBuilder : public IUtf8HitReceiver
+{
+public:
+    TUtf8TextBuilder(QByteArrayView text, QByteArray& out, const std::function<bool(int, int)>& progress)
+        : FText(text), FOut(out), FProgress(progress)
+    {
+        FOut.reserve(text.size() + text.size() / 8);
+    }
+    bool Hit(qsizetype start, qsizetype end, QByteArrayView replacement) override
+    {
+        FOut.append(FText.sliced(FDone, start - FDone));
+        FOut.append(replacement);
+        FDone = end;
+        return true;
+    }
+    bool Progress(int percent) override { return !FProgress || FProgress(percent, 100); }
+    void Finish(const TReplaceResult& result)
+    {
+        if (result.Count > 0)
+            FOut.append(FText.sliced(FDone));
+        else
+            FOut.clear();
+    }
+
+private:
+    QByteArrayView FText;
+    QByteArray& FOut;
+    const std::function<bool(int, int)>& FProgress;
+    qsizetype FDone = 0;
 };
 
 } // namespace
 
-namespace {
-
-// Compiles the search and the replacement template as ReplaceAllInUtf8 uses them; false (with
-// result telling why, or nothing to do) when there is nothing to search for.
-bool Prepare(const QString& findText, const QString& replaceText, const TSearchOptions& options,
-             QStringView lineBreak, TRegExprUtf8& re, TReplaceTemplate& tmpl, TReplaceResult& result)
+TUtf8Search::TUtf8Search(const QString& findText, const QString& replaceText, const TSearchOptions& options,
+                         QStringView lineBreak)
+    : FOptions(options)
 {
     if (findText.isEmpty() || (options.RegEx && findText == u"\\n"))
-        return false;
+        return;
     if (options.RegEx) {
         TRegExprOptions reOptions;
         reOptions.MatchCase = options.MatchCase;
         reOptions.Greedy = options.Greedy;
-        if (!re.Compile(findText, reOptions)) {
-            result.Error = re.Error();
-            return false;
+        if (!FRegExpr.Compile(findText, reOptions)) {
+            FError = FRegExpr.Error();
+            return;
         }
-        tmpl = TReplaceTemplate(replaceText, lineBreak);
-        return true;
+        FTemplate = TReplaceTemplate(replaceText, lineBreak);
+        FLineByLine = TRegExpr::DependsOnSubjectEdges(findText);
+        FSearching = true;
+        return;
     }
     // A plain text never spans a line break.
     if (findText.contains(u'\n') || findText.contains(u'\r'))
-        return false;
-    if (!re.CompileLiteral(findText, options.MatchCase)) {
-        result.Error = re.Error();
-        return false;
+        return;
+    if (!FRegExpr.CompileLiteral(findText, options.MatchCase)) {
+        FError = FRegExpr.Error();
+        return;
     }
     // Plain replacement text is inserted as it is: escape what the template would expand.
     QString escaped = replaceText;
     escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'$', QStringLiteral("\\$"));
-    tmpl = TReplaceTemplate(escaped, lineBreak);
-    return true;
+    FTemplate = TReplaceTemplate(escaped, lineBreak);
+    FSearching = true;
 }
 
-} // namespace
+TReplaceResult TUtf8Search::Run(QByteArrayView text, IUtf8HitReceiver& receiver)
+{
+    TReplaceResult result;
+    if (FError.IsError()) {
+        result.Error = FError;
+        return result;
+    }
+    if (!FSearching || Utf8ReplaceNeedsDecoding(text, FOptions))
+        return result;
+    TUtf8Run run(text, FRegExpr, FTemplate, receiver);
+    run.WholeWords = !FOptions.RegEx && FOptions.WholeWord;
+    return run.Run(FLineByLine);
+}
 
 bool Utf8ReplaceNeedsDecoding(QByteArrayView text, const TSearchOptions& options)
 {
@@ -229,29 +260,9 @@ TReplaceResult ReplaceAllInUtf8(QByteArrayView text, QByteArray& out, const QStr
             out = decoded.toUtf8();
         return result;
     }
-    TRegExprUtf8 re;
-    TReplaceTemplate tmpl;
-    TReplaceResult result;
-    if (!Prepare(findText, replaceText, options, lineBreak, re, tmpl, result))
-        return result;
-    out.reserve(text.size() + text.size() / 8);
-    TUtf8Replacer replacer(text, out, nullptr, re, tmpl, progress);
-    replacer.WholeWords = !options.RegEx && options.WholeWord;
-    return replacer.Run(options.RegEx && TRegExpr::DependsOnSubjectEdges(findText));
-}
-
-TReplaceResult FindReplacementsInUtf8(QByteArrayView text, std::vector<TUtf8Hit>& hits, QByteArray& replacements,
-                                      const QString& findText, const QString& replaceText, TSearchOptions options,
-                                      QStringView lineBreak, const std::function<bool(int, int)>& progress)
-{
-    hits.clear();
-    replacements.clear();
-    TRegExprUtf8 re;
-    TReplaceTemplate tmpl;
-    TReplaceResult result;
-    if (Utf8ReplaceNeedsDecoding(text, options) || !Prepare(findText, replaceText, options, lineBreak, re, tmpl, result))
-        return result;
-    TUtf8Replacer replacer(text, replacements, &hits, re, tmpl, progress);
-    replacer.WholeWords = !options.RegEx && options.WholeWord;
-    return replacer.Run(options.RegEx && TRegExpr::DependsOnSubjectEdges(findText));
+    TUtf8Search search(findText, replaceText, options, lineBreak);
+    TUtf8TextBuilder builder(text, out, progress);
+    const TReplaceResult result = search.Run(text, builder);
+    builder.Finish(result);
+    return result;
 }

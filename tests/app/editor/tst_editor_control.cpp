@@ -363,8 +363,8 @@ private Q_SLOTS:
         QCOMPARE(e->TrackerPosition(id), -1);
     }
 
-    // Replacements given in UTF-8 over "a😀b foo\r\nfoo 👍 foo" (UTF-16 offsets: foo at 5, 10, 17).
-    void ManyReplacementsInUtf8_data()
+    // Replacements over "a😀b foo\r\nfoo 👍 foo" (foo at 5, 10 and 17).
+    void ManyReplacementsAtOnce_data()
     {
         QTest::addColumn<int>("tracker");
         QTest::addColumn<int>("gravity");
@@ -378,7 +378,7 @@ private Q_SLOTS:
         QTest::newRow("between two") << 14 << int(tgBefore) << 10;
         QTest::newRow("at the end") << 20 << int(tgBefore) << 15;
     }
-    void ManyReplacementsInUtf8()
+    void ManyReplacementsAtOnce()
     {
         QFETCH(int, tracker);
         QFETCH(int, gravity);
@@ -395,11 +395,10 @@ private Q_SLOTS:
         QSignalSpy changed(e.get(), &TEditorControl::Changed);
         QSignalSpy secondChanged(second.get(), &TEditorControl::Changed);
         const quint64 version = e->TextVersion();
-        const QByteArray utf8 = text.toUtf8();
-        std::vector<TUtf8Hit> hits;
-        for (qsizetype at = utf8.indexOf("foo"); at >= 0; at = utf8.indexOf("foo", at + 3))
-            hits.push_back({at, at + 3, hits.size() == 1 ? 2 : 0, 2});
-        QCOMPARE(e->ReplaceUtf8(hits, "XY"), qsizetype(-5));
+        std::vector<TTextHit> hits;
+        for (qsizetype at = text.indexOf(u"foo"); at >= 0; at = text.indexOf(u"foo", at + 3))
+            hits.push_back({at, at + 3, hits.size() == 1 ? QString() : QStringLiteral("XY")});
+        QCOMPARE(e->ReplaceHits(hits), qsizetype(-5));
         QCOMPARE(e->Text(), QStringLiteral("a\U0001F600b XY\r\n \U0001F44D XY"));
         QVERIFY(e->TextVersion() != version);
         QCOMPARE(e->TrackerPosition(id), expected);
@@ -420,14 +419,48 @@ private Q_SLOTS:
         QCOMPARE(e->LineMarks(lmBookmark), (QList<int>{1}));
     }
 
+    // Hits far apart in a text of characters of every UTF-8 length, handed over in batches as
+    // Replace All does: each batch's positions are in the unchanged text, moved on by what the
+    // batches before changed.
+    void ReplacementsInBatchesFollowTheText_data()
+    {
+        QTest::addColumn<QString>("filler");
+        QTest::newRow("ASCII between the hits") << QStringLiteral("plain text, ");
+        QTest::newRow("two-byte characters") << QStringLiteral("\u00E9t\u00E9 \u00E0 ");
+        QTest::newRow("three-byte characters") << QStringLiteral("\u20AC\u4E2D\u6587 ");
+        QTest::newRow("characters outside the BMP") << QStringLiteral("\U0001F600x\U0001F44D\U0001F3FD ");
+        QTest::newRow("line breaks of every kind") << QStringLiteral("a\r\nb\nc\rd ");
+    }
+    void ReplacementsInBatchesFollowTheText()
+    {
+        QFETCH(QString, filler);
+        QString text;
+        for (int i = 0; i < 60; ++i)
+            text += filler.repeated(i % 7) + QStringLiteral("<%1>").arg(i);
+        auto e = ShownEditor(text);
+        std::vector<TTextHit> hits;
+        QString expected = text;
+        for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1)) {
+            const qsizetype end = text.indexOf(u'>', at) + 1;
+            hits.push_back({at, end, hits.size() % 3 == 0 ? QString() : QStringLiteral("\U0001F4A1%1").arg(hits.size())});
+        }
+        for (auto it = hits.rbegin(); it != hits.rend(); ++it)
+            expected.replace(it->Start, it->End - it->Start, it->Replacement);
+        qsizetype offset = 0;
+        for (size_t done = 0; done < hits.size(); done += 7)
+            offset += e->ReplaceHits(std::span<const TTextHit>(hits).subspan(done, std::min<size_t>(7, hits.size() - done)), offset);
+        QCOMPARE(e->Text(), expected);
+        QCOMPARE(offset, expected.size() - text.size());
+    }
+
     void ReplacementsThatJoinOrMakeLineBreaks()
     {
         // A CR left before an LF joins them into one break; a replacement may bring breaks of its own.
         auto e = ShownEditor(QStringLiteral("a\rX\nb\nc-d"));
-        const QByteArray utf8 = e->Utf8Text().toByteArray();
-        const std::vector<TUtf8Hit> hits{{utf8.indexOf('X'), utf8.indexOf('X') + 1, 0, 0},
-                                         {utf8.indexOf('-'), utf8.indexOf('-') + 1, 0, 1}};
-        e->ReplaceUtf8(hits, "\n");
+        const QString text = e->Text();
+        const std::vector<TTextHit> hits{{text.indexOf(u'X'), text.indexOf(u'X') + 1, QString()},
+                                         {text.indexOf(u'-'), text.indexOf(u'-') + 1, QStringLiteral("\n")}};
+        e->ReplaceHits(hits);
         QCOMPARE(e->Text(), QStringLiteral("a\r\nb\nc\nd"));
         QCOMPARE(e->ParagraphCount(), 4);
         QCOMPARE(e->TextLength(), 8);
@@ -437,14 +470,14 @@ private Q_SLOTS:
         const int at = e->AddTracker(1);
         const int atAfter = e->AddTracker(1, tgAfter);
         const int beyond = e->AddTracker(2);
-        e->ReplaceUtf8(std::vector<TUtf8Hit>{{1, 1, 0, 2}, {5, 6, 2, 3}}, "++C");
+        e->ReplaceHits(std::vector<TTextHit>{{1, 1, QStringLiteral("++")}, {5, 6, QStringLiteral("C")}});
         QCOMPARE(e->Text(), QStringLiteral("a++\r\nb\nC\nd"));
         QCOMPARE(e->TrackerPosition(at), 1);
         QCOMPARE(e->TrackerPosition(atAfter), 3);
         QCOMPARE(e->TrackerPosition(beyond), 4);
         // A read-only control takes none of them.
         e->SetReadOnly(true);
-        QCOMPARE(e->ReplaceUtf8(std::vector<TUtf8Hit>{{0, 1, 0, 1}}, "\n"), qsizetype(0));
+        QCOMPARE(e->ReplaceHits(std::vector<TTextHit>{{0, 1, QStringLiteral("\n")}}), qsizetype(0));
         QCOMPARE(e->Text(), QStringLiteral("a++\r\nb\nC\nd"));
     }
 

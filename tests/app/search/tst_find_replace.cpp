@@ -287,6 +287,40 @@ private Q_SLOTS:
         QVERIFY(FAsked.value(0).Content.endsWith(question));
     }
 
+    // Over many CR LF lines with characters outside the BMP, each way from the caret changes the
+    // hits on its side only, however far from the caret they lie.
+    void ReplaceAllFromTheCaretKeepsToItsSide_data()
+    {
+        QTest::addColumn<bool>("re");
+        QTest::addColumn<bool>("up");
+        QTest::newRow("plain text downwards") << false << false;
+        QTest::newRow("plain text upwards") << false << true;
+        QTest::newRow("an expression downwards") << true << false;
+        QTest::newRow("an expression upwards") << true << true;
+    }
+    void ReplaceAllFromTheCaretKeepsToItsSide()
+    {
+        QFETCH(bool, re);
+        QFETCH(bool, up);
+        const QString line = QStringLiteral("\U0001F600 foo \u00E9foo\U0001F44D\r\n");
+        const QString text = line.repeated(300);
+        // At the start of the first "foo" of line 150: downwards replaces it, upwards stops before it.
+        const int caret = int(line.size()) * 150 + 3;
+        Open(QString(), 0, true, re ? "f(o)o" : "foo", "\U0001F4A1");
+        Editor()->SetLineBreak(LbDOS, false);
+        Editor()->SetText(text);
+        Editor()->SetCaretPosition(caret);
+        SetOptions(re, up, false);
+        Window()->BtnReplaceAll->click();
+        QString before = text.left(caret);
+        QString after = text.mid(caret);
+        (up ? before : after).replace(QStringLiteral("foo"), QStringLiteral("\U0001F4A1"));
+        QCOMPARE(Editor()->Text(), before + after);
+        QCOMPARE(Status(), QStringLiteral(" 300 Replacements Done."));
+        Editor()->Undo();
+        QCOMPARE(Editor()->Text(), text);
+    }
+
     void ReplaceAllOfALoneLineBreakChangesNothing()
     {
         Open("foo\nbar", 0, true, "\\n", "+");

@@ -1,5 +1,6 @@
 #include "quill_test.h"
 #include "core/search/doc_searcher.h"
+#include "core/search/buffer_searcher.h"
 #include "core/search/text_buffer_source.h"
 #include "core/search/utf8_replace.h"
 #include "core/files/text_file.h"
@@ -102,19 +103,34 @@ QString Apply(const QStringList& lines, const std::vector<TSearchHit>& hits)
     return text;
 }
 
-// Applies UTF-8 hits in text order, checking they are in order and do not overlap.
-QByteArray ApplyUtf8Hits(const QByteArray& text, const std::vector<TUtf8Hit>& hits, const QByteArray& replacements)
+// The hits Replace All hands an editor for its UTF-8 buffer, applied in text order, checking they
+// are in order and do not overlap.
+QString ApplyBufferHits(const QString& text, const QString& find, const QString& replace, const TSearchOptions& options,
+                        int* count = nullptr)
 {
-    QByteArray out;
+    struct : ITextHitReceiver {
+        std::vector<TTextHit> Hits;
+        bool Hit(const TTextHit& hit) override
+        {
+            Hits.push_back(hit);
+            return true;
+        }
+    } collector;
+    const QByteArray utf8 = text.toUtf8();
+    TBufferSearcher(utf8, find, replace, options, u"\n").ReplaceAll(0, collector);
+    if (count)
+        *count = int(collector.Hits.size());
+    QString out;
     qsizetype done = 0;
-    for (const TUtf8Hit& hit : hits) {
+    for (const TTextHit& hit : collector.Hits) {
         if (hit.Start < done || hit.End < hit.Start || hit.End > text.size())
-            return "hits out of order";
-        out += text.mid(done, hit.Start - done);
-        out += replacements.mid(hit.ReplacementStart, hit.ReplacementEnd - hit.ReplacementStart);
+            return QStringLiteral("hits out of order");
+        out += QStringView(text).mid(done, hit.Start - done);
+        out += hit.Replacement;
         done = hit.End;
     }
-    return out + text.mid(done);
+    out += QStringView(text).mid(done);
+    return out;
 }
 
 // Every hit of a searcher, by stepping FindNext forward (or backward) from the edge without wrap.
@@ -374,12 +390,7 @@ private Q_SLOTS:
         QByteArray bytes;
         QCOMPARE(ReplaceAllInUtf8(buffer.toUtf8(), bytes, find, replace, o, u"\n").Count, expected.size());
         QCOMPARE(QString::fromUtf8(bytes), replaced);
-        if (!Utf8ReplaceNeedsDecoding(buffer.toUtf8(), o)) {
-            std::vector<TUtf8Hit> hits;
-            QByteArray replacements;
-            FindReplacementsInUtf8(buffer.toUtf8(), hits, replacements, find, replace, o, u"\n");
-            QCOMPARE(QString::fromUtf8(ApplyUtf8Hits(buffer.toUtf8(), hits, replacements)), replaced);
-        }
+        QCOMPARE(ApplyBufferHits(buffer, find, replace, o), replaced);
         // Once more with LF breaks only, where the bytes are matched in place.
         QString lf = lines.join(u'\n');
         const QByteArray lfBytes = lf.toUtf8();
@@ -387,16 +398,9 @@ private Q_SLOTS:
         QCOMPARE(ReplaceAllInUtf8(lfBytes, bytes, find, replace, o, u"\n").Count, expected.size());
         QCOMPARE(QString::fromUtf8(bytes), lf);
         // The same hits handed out one by one, as an editor applies them to its own buffer.
-        std::vector<TUtf8Hit> hits;
-        QByteArray replacements;
-        const TReplaceResult found = FindReplacementsInUtf8(lfBytes, hits, replacements, find, replace, o, u"\n");
-        if (Utf8ReplaceNeedsDecoding(lfBytes, o)) {
-            QVERIFY(hits.empty());
-        } else {
-            QCOMPARE(found.Count, expected.size());
-            QCOMPARE(hits.size(), size_t(expected.size()));
-            QCOMPARE(QString::fromUtf8(ApplyUtf8Hits(lfBytes, hits, replacements)), lf);
-        }
+        int count = 0;
+        QCOMPARE(ApplyBufferHits(lines.join(u'\n'), find, replace, o, &count), lf);
+        QCOMPARE(count, expected.size());
     }
 
     // The editor's loop for Replace: the first call finds, the next replaces and finds again.

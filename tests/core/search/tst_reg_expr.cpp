@@ -92,6 +92,7 @@ private Q_SLOTS:
         QTest::newRow("a reversed range reports where it ends") << "[z-a]" << 3;
         QTest::newRow("a quantifier with nothing before it") << "*a" << 0;
         QTest::newRow("a back reference to a missing group") << "(a)\\2" << 4;
+        QTest::newRow("characters outside ASCII before it count in UTF-16 units") << "\u00E9\U0001F600(b" << 5;
     }
     void CompileErrors()
     {
@@ -103,6 +104,12 @@ private Q_SLOTS:
         TRegExpr re;
         QVERIFY_THROWS_EXCEPTION(ERegExprError, re.CompileOrRaise(pattern));
         QVERIFY(!re.IsValid());
+        // The engine over UTF-8 reports the same error at the same place of the pattern.
+        TRegExprUtf8 bytes;
+        QVERIFY(!bytes.Compile(pattern));
+        QVERIFY(!bytes.IsValid());
+        QCOMPARE(bytes.Error().Message, error.Message);
+        QCOMPARE(bytes.Error().Position, error.Position);
     }
 
     void CatastrophicBacktrackingEndsWithAnError_data()
@@ -125,6 +132,12 @@ private Q_SLOTS:
         QCOMPARE(re.Exec(subject, 0, mfNotEmpty, m), rsError);
         QVERIFY(re.Error().Message.contains(QStringLiteral("too many steps")));
         QCOMPARE(re.Error().Position, 0);
+        // The same limits hold over UTF-8.
+        TRegExprUtf8 bytes;
+        QVERIFY(bytes.Compile(pattern, options));
+        const QByteArray utf8 = subject.toUtf8();
+        QCOMPARE(bytes.Exec(utf8.constData(), utf8.size(), 0, mfNotEmpty, m), rsError);
+        QCOMPARE(bytes.Error().Message, re.Error().Message);
     }
 
     void Replacement_data()
