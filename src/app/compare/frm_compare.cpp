@@ -11,6 +11,7 @@
 #include "app/platform/help_pages.h"
 #include "app/ui/long_operation.h"
 #include "app/ui/task_dialog.h"
+#include "app/ui/window_placement.h"
 #include "core/files/text_file.h"
 #include "core/settings/form_position.h"
 #include "core/settings/mem_ini_file.h"
@@ -60,11 +61,8 @@ TFrmCompare::TFrmCompare(TMainHost& host)
     UpdateCommandStates();
     resize(1000, 680);
     TFormPosition position;
-    if (ReadFormPosition(TMemIniFile(FHost.SettingsFileName()), QStringLiteral("FrmCompare"), &position)) {
-        setGeometry(position.Left, position.Top, position.Width, position.Height);
-        if (position.WindowState == TFormPosition::wsMaximized)
-            setWindowState(Qt::WindowMaximized);
-    }
+    if (ReadFormPosition(TMemIniFile(FHost.SettingsFileName()), QStringLiteral("FrmCompare"), &position))
+        PlaceWindow(this, position, QSize(200, 150));
 }
 
 TFrmCompare::~TFrmCompare()

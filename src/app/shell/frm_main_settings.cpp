@@ -5,6 +5,7 @@
 #include "app/host/main_commands.h"
 #include "app/shell/main_status.h"
 #include "app/ui/task_dialog.h"
+#include "app/ui/window_placement.h"
 #include "core/settings/form_position.h"
 #include "core/settings/mem_ini_file.h"
 #include "core/settings/settings_codecs.h"
@@ -32,22 +33,19 @@ void TFrmMain::RestoreWindowPosition()
     TFormPosition position;
     if (FFirstRun || !ReadFormPosition(TMemIniFile(FSettingsFileName), SecFrmMain, &position))
         return;
-    const QRect saved(position.Left, position.Top, position.Width, position.Height);
-    // A rectangle from another screen set-up must not put the window out of reach.
-    QRect area;
-    for (QScreen* screen : QGuiApplication::screens())
-        area |= screen->availableGeometry();
-    if (saved.width() >= 200 && saved.height() >= 150 && (area.isEmpty() || area.intersects(saved)))
-        setGeometry(saved);
-    if (position.WindowState == TFormPosition::wsMaximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
+    // A rectangle from another screen set-up must not put the window out of reach, nor one
+    // larger than the screens make it take their size (and its memory) over and over.
+    PlaceWindow(this, position, QSize(200, 150));
 }
 
 void TFrmMain::SaveWindowPosition()
 {
     TMemIniFile settings(FSettingsFileName);
     // A maximised window keeps its restored rectangle for the next run.
-    const QRect r = (isMaximized() || isMinimized()) && normalGeometry().isValid() ? normalGeometry() : geometry();
+    QRect r = (isMaximized() || isMinimized()) && normalGeometry().isValid() ? normalGeometry() : geometry();
+    // What a window system did with an impossible size is not remembered.
+    if (const QRect area = AvailableScreenArea(); !area.isEmpty())
+        r.setSize(r.size().boundedTo(area.size()));
     TFormPosition position;
     position.Left = r.x();
     position.Top = r.y();

@@ -3,6 +3,8 @@
 
 #include "core/settings/mem_ini_file.h"
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 // The section of the main window; its absence marks the program's first run.
@@ -28,6 +30,13 @@ struct TFormPosition
 // Returns false, leaving *position alone, when the section does not exist.
 bool ReadFormPosition(const TMemIniFile& ini, const QString& section, TFormPosition* position);
 void WriteFormPosition(TMemIniFile& ini, const QString& section, const TFormPosition& position);
+
+// The rectangle a remembered position gets on an area (the screens' available space): no larger
+// than the area and moved inside it, so a window is never bigger than the screens or out of
+// reach. An empty rectangle when the position is smaller than minimum or does not meet the area
+// at all (a screen set-up that is gone): the window then keeps its own place. Any numbers,
+// however large or negative, are safe.
+QRect FittedFormRect(const TFormPosition& position, const QRect& area, const QSize& minimum);
 
 // True when the settings hold no main-window position yet.
 bool IsFirstRun(const TMemIniFile& ini);

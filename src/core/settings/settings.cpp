@@ -1,6 +1,8 @@
 #include "core/settings/settings.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -25,9 +27,12 @@ struct TKey
     int R::*Int = nullptr;
     QString R::*String = nullptr;
     double R::*Float = nullptr;
+    // The range of a number: a value outside it (a damaged or hostile file) is moved to its edge.
+    int Min = std::numeric_limits<int>::min();
+    int Max = std::numeric_limits<int>::max();
 
     static TKey B(const char* name, bool R::*f) { return {name, kkBool, f}; }
-    static TKey I(const char* name, int R::*f) { return {name, kkInt, nullptr, f}; }
+    static TKey I(const char* name, int R::*f, int min, int max) { return {name, kkInt, nullptr, f, nullptr, nullptr, min, max}; }
     static TKey S(const char* name, QString R::*f) { return {name, kkString, nullptr, nullptr, f}; }
     static TKey F(const char* name, double R::*f) { return {name, kkFloat, nullptr, nullptr, nullptr, f}; }
     static TKey C(const char* name, TColorValue R::*f) { return {name, kkColor, nullptr, f}; }
@@ -44,7 +49,7 @@ void ReadKeys(const TMemIniFile& ini, const QString& section, std::initializer_l
             r.*k.Bool = ini.ReadBool(section, name, r.*k.Bool);
             break;
         case TKey<R>::kkInt:
-            r.*k.Int = ini.ReadInteger(section, name, r.*k.Int);
+            r.*k.Int = std::clamp(ini.ReadInteger(section, name, r.*k.Int), k.Min, k.Max);
             break;
         case TKey<R>::kkString:
             r.*k.String = ini.ReadString(section, name, r.*k.String);
@@ -96,9 +101,9 @@ const std::initializer_list<A> GeneralFullKeys = {
     A::B("CreateDocAtStartup", &TAppOptions::CreateDocAtStartup),
     A::B("CloseFromWs", &TAppOptions::CloseFromWs),
     A::B("Recover", &TAppOptions::Recover),
-    A::I("RecoverInterval", &TAppOptions::RecoverInterval),
-    A::I("Backup", &TAppOptions::Backup),
-    A::I("BackupIntervalHistory", &TAppOptions::BackupIntervalHistory),
+    A::I("RecoverInterval", &TAppOptions::RecoverInterval, 60000, 59940000),
+    A::I("Backup", &TAppOptions::Backup, 0, 3),
+    A::I("BackupIntervalHistory", &TAppOptions::BackupIntervalHistory, 0, 59940000),
     A::B("WarnBinaryFiles", &TAppOptions::WarnBinaryFiles),
     A::B("WarnLockedFiles", &TAppOptions::WarnLockedFiles),
     A::B("ConfirmAnsiWith2ByteSave", &TAppOptions::ConfirmAnsiWith2ByteSave),
@@ -115,7 +120,7 @@ const std::initializer_list<A> GeneralFullKeys = {
     A::B("TabMiddleClickClose", &TAppOptions::TabMiddleClickClose),
     A::B("ShowTabReadOnlyIcon", &TAppOptions::ShowTabReadOnlyIcon),
     A::B("IncludeRelativeFolder", &TAppOptions::IncludeRelativeFolder),
-    A::I("RelativeFolderLevel", &TAppOptions::RelativeFolderLevel),
+    A::I("RelativeFolderLevel", &TAppOptions::RelativeFolderLevel, 1, 30),
     A::B("IncludeFullPathCaption", &TAppOptions::IncludeFullPathCaption),
     A::B("HighlightReadOnlyModFiles", &TAppOptions::HighlightReadOnlyModFiles),
     A::B("w7ShowTabs", &TAppOptions::W7ShowTabs),
@@ -125,28 +130,28 @@ const std::initializer_list<A> GeneralFullKeys = {
     A::B("NewShortCut", &TAppOptions::NewShortCut),
     A::S("DefaultSyntax", &TAppOptions::DefaultSyntax),
     A::B("UseCurrentFileDetFindFiles", &TAppOptions::UseCurrentFileDetFindFiles),
-    A::I("MaxItemsClipBoard", &TAppOptions::MaxItemsClipBoard),
+    A::I("MaxItemsClipBoard", &TAppOptions::MaxItemsClipBoard, 1, 99),
     A::B("GlobalClipBoard", &TAppOptions::GlobalClipBoard),
     A::B("RestoreClipItems", &TAppOptions::RestoreClipItems),
     A::B("AutoCorrect", &TAppOptions::AutoCorrect),
     A::B("UseWindowsOpenWithDialog", &TAppOptions::UseWindowsOpenWithDialog),
-    A::I("DefaultScriptEngine", &TAppOptions::DefaultScriptEngine),
+    A::I("DefaultScriptEngine", &TAppOptions::DefaultScriptEngine, -1, 16),
     A::S("DefaultSearchOnlineURL", &TAppOptions::DefaultSearchOnlineURL),
     A::S("OutputFont", &TAppOptions::OutputFont),
-    A::I("OutputFontSize", &TAppOptions::OutputFontSize),
-    A::I("DefaultEOL", &TAppOptions::DefaultEOL),
-    A::I("DefaultEncoding", &TAppOptions::DefaultEncoding),
-    A::I("TabFileNameCutAt", &TAppOptions::TabFileNameCutAt),
+    A::I("OutputFontSize", &TAppOptions::OutputFontSize, 1, 200),
+    A::I("DefaultEOL", &TAppOptions::DefaultEOL, 0, 2),
+    A::I("DefaultEncoding", &TAppOptions::DefaultEncoding, 0, 4),
+    A::I("TabFileNameCutAt", &TAppOptions::TabFileNameCutAt, 0, 1024),
 };
 
 // "General" keys that only the essential save writes, in the groups it writes them in.
 const std::initializer_list<A> GeneralDialogKeys = {
-    A::I("OFIndex", &TAppOptions::OFIndex),
+    A::I("OFIndex", &TAppOptions::OFIndex, 1, 1024),
     A::B("StatusCharValueDecimalValues", &TAppOptions::StatusCharValueDecimalValues),
 };
 const std::initializer_list<A> GeneralWorkKeys = {
-    A::I("LastScrollTime", &TAppOptions::LastScrollTime),
-    A::I("AutoReloadEvery", &TAppOptions::AutoReloadEvery),
+    A::I("LastScrollTime", &TAppOptions::LastScrollTime, 1, 10000),
+    A::I("AutoReloadEvery", &TAppOptions::AutoReloadEvery, 100, 86400000),
     A::B("AutoReloadLogMode", &TAppOptions::AutoReloadLogMode),
 };
 const std::initializer_list<A> GeneralStatusKeys = {
@@ -154,25 +159,25 @@ const std::initializer_list<A> GeneralStatusKeys = {
     A::B("SortbyLine", &TAppOptions::SortbyLine),
 };
 const std::initializer_list<A> WorkspaceSortKey = {
-    A::I("LastWorkSpaceSortMode", &TAppOptions::LastWorkSpaceSortMode),
+    A::I("LastWorkSpaceSortMode", &TAppOptions::LastWorkSpaceSortMode, 0, 16),
 };
 
 const std::initializer_list<A> DisplayKeys = {
-    A::I("HighColor", &TAppOptions::HighColor),
+    A::I("HighColor", &TAppOptions::HighColor, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()),
     A::B("MultiRowToolbar", &TAppOptions::MultiRowToolbar),
-    A::I("SwitchBarStyle", &TAppOptions::SwitchBarStyle),
+    A::I("SwitchBarStyle", &TAppOptions::SwitchBarStyle, 0, 16),
     A::B("HighlightSearchTerms", &TAppOptions::HighlightSearchTerms),
     A::B("ToolbarBg", &TAppOptions::ToolbarBg),
-    A::I("ToolbarBgStyle", &TAppOptions::ToolbarBgStyle),
-    A::I("Theme", &TAppOptions::Theme),
+    A::I("ToolbarBgStyle", &TAppOptions::ToolbarBgStyle, 0, 16),
+    A::I("Theme", &TAppOptions::Theme, 0, 64),
 };
 
 const std::initializer_list<A> PrintKeys = {
     A::S("PrintFont", &TAppOptions::PrintFont),
-    A::I("PrintFontSize", &TAppOptions::PrintFontSize),
+    A::I("PrintFontSize", &TAppOptions::PrintFontSize, 1, 200),
     A::B("PrintLineNumber", &TAppOptions::PrintLineNumber),
     A::B("PrintWrap", &TAppOptions::PrintWrap),
-    A::I("PrintColumns", &TAppOptions::PrintColumns),
+    A::I("PrintColumns", &TAppOptions::PrintColumns, 1, 16),
     A::S("PrintHeader", &TAppOptions::PrintHeader),
     A::S("PrintFooter", &TAppOptions::PrintFooter),
     A::F("PrintLMargin", &TAppOptions::PrintLMargin),
@@ -182,8 +187,8 @@ const std::initializer_list<A> PrintKeys = {
     A::B("PrintPlain", &TAppOptions::PrintPlain),
     A::B("bPrintTextColorBlack", &TAppOptions::bPrintTextColorBlack),
     A::B("PrintPreviewOptionsPane", &TAppOptions::PrintPreviewOptionsPane),
-    A::I("PrintPreviewWidth", &TAppOptions::PrintPreviewWidth),
-    A::I("PrintPreviewHeight", &TAppOptions::PrintPreviewHeight),
+    A::I("PrintPreviewWidth", &TAppOptions::PrintPreviewWidth, 100, 16384),
+    A::I("PrintPreviewHeight", &TAppOptions::PrintPreviewHeight, 100, 16384),
 };
 
 const std::initializer_list<A> CompareKeys = {
@@ -210,8 +215,8 @@ const std::initializer_list<A> SpellerKeys = {
 // "Editor" keys of the full save. "EditorBkBitmap" is read but never written.
 const std::initializer_list<E> EditorFullKeys = {
     E::S("FontName", &TEditorOptions::FontName),
-    E::I("FontSize", &TEditorOptions::FontSize),
-    E::I("TabStops", &TEditorOptions::TabStops),
+    E::I("FontSize", &TEditorOptions::FontSize, -1, 200),
+    E::I("TabStops", &TEditorOptions::TabStops, 1, 256),
     E::B("TabAsSpaces", &TEditorOptions::TabAsSpaces),
     E::B("DefaultTabAsSpaces", &TEditorOptions::DefaultTabAsSpaces),
     E::B("AutoDetectIndentFormat", &TEditorOptions::AutoDetectIndentFormat),
@@ -227,7 +232,7 @@ const std::initializer_list<E> EditorFullKeys = {
     E::B("VirtualSpace", &TEditorOptions::VirtualSpace),
     E::B("AutoWordWrap", &TEditorOptions::AutoWordWrap),
     E::B("WrapAtRightLine", &TEditorOptions::WrapAtRightLine),
-    E::I("RightLine", &TEditorOptions::RightLine),
+    E::I("RightLine", &TEditorOptions::RightLine, 0, 10000),
     E::B("FullRightLine", &TEditorOptions::FullRightLine),
     E::B("ShowGutter", &TEditorOptions::ShowGutter),
     E::B("ShowLineNumbers", &TEditorOptions::ShowLineNumbers),
@@ -260,7 +265,7 @@ const std::initializer_list<E> EditorFullKeys = {
     E::B("TransparentEditorSel", &TEditorOptions::TransparentEditorSel),
     E::B("ShowFormattingText", &TEditorOptions::ShowFormattingText),
     E::B("DisableHLLongLines", &TEditorOptions::DisableHLLongLines),
-    E::I("DisableHLLongLinesSize", &TEditorOptions::DisableHLLongLinesSize),
+    E::I("DisableHLLongLinesSize", &TEditorOptions::DisableHLLongLinesSize, 1024, 1000000),
     E::S("Delimiters", &TEditorOptions::Delimiters),
     E::B("SortSnippets", &TEditorOptions::SortSnippets),
     E::B("GreedyRE", &TEditorOptions::GreedyRE),
@@ -324,14 +329,14 @@ const std::initializer_list<E> EditorFullKeys = {
 // "Editor" keys that change during work (zoom, view commands) and the essential save writes.
 const std::initializer_list<E> EditorWorkKeys = {
     E::B("ShowLineNumbers", &TEditorOptions::ShowLineNumbers),
-    E::I("RightLine", &TEditorOptions::RightLine),
+    E::I("RightLine", &TEditorOptions::RightLine, 0, 10000),
     E::B("ShowSeparators", &TEditorOptions::ShowSeparators),
     E::B("ShowHiddenChars", &TEditorOptions::ShowHiddenChars),
     E::B("IndentGuides", &TEditorOptions::IndentGuides),
     E::B("ColoredIndentGuides", &TEditorOptions::ColoredIndentGuides),
     E::B("VirtualSpace", &TEditorOptions::VirtualSpace),
     E::B("Ruler", &TEditorOptions::Ruler),
-    E::I("FontSize", &TEditorOptions::FontSize),
+    E::I("FontSize", &TEditorOptions::FontSize, -1, 200),
 };
 
 const std::initializer_list<E> AutoCompleteKeys = {
@@ -339,7 +344,7 @@ const std::initializer_list<E> AutoCompleteKeys = {
     E::B("ShowKeywords", &TEditorOptions::ShowKeywords),
     E::B("ShowFiles", &TEditorOptions::ShowFiles),
     E::B("ShowWords", &TEditorOptions::ShowWords),
-    E::I("MaxLines", &TEditorOptions::MaxLines),
+    E::I("MaxLines", &TEditorOptions::MaxLines, 0, 100000000),
 };
 
 const std::initializer_list<E> DocBarKeys = {
@@ -395,8 +400,8 @@ QStringList DefaultAutoCorrectList()
 TFileBrowserPanelState LoadFileBrowserPanelState(const TMemIniFile& ini)
 {
     TFileBrowserPanelState state;
-    state.Sort = ini.ReadInteger(QStringLiteral("FileBrowser"), QStringLiteral("Sort"), state.Sort);
-    state.Direction = ini.ReadInteger(QStringLiteral("FileBrowser"), QStringLiteral("Direction"), state.Direction);
+    state.Sort = std::clamp(ini.ReadInteger(QStringLiteral("FileBrowser"), QStringLiteral("Sort"), state.Sort), 0, 16);
+    state.Direction = std::clamp(ini.ReadInteger(QStringLiteral("FileBrowser"), QStringLiteral("Direction"), state.Direction), 0, 1);
     state.Favorites = ReadMruList(ini, QStringLiteral("FileBrowserFavorites"), FileBrowserFavoritesMax);
     state.History = ReadMruList(ini, QStringLiteral("FileBrowserHistory"), FileBrowserHistoryMax);
     return state;
@@ -589,4 +594,23 @@ bool SaveOptionsEssential(const QString& fileName, const TAppOptions& app, const
         return true;
     return WithFile(fileName, error,
                     [&](TMemIniFile& ini) { SaveOptionsEssential(ini, app, editor, fileBrowser, window); });
+}
+
+bool SettingsNumberRange(const QString& key, int* min, int* max)
+{
+    const auto find = [&](const auto& lists) {
+        for (const auto* list : lists)
+            for (const auto& k : *list)
+                if (k.Kind == std::remove_reference_t<decltype(k)>::kkInt && key == QLatin1String(k.Name)) {
+                    *min = k.Min;
+                    *max = k.Max;
+                    return true;
+                }
+        return false;
+    };
+    const std::initializer_list<const std::initializer_list<A>*> app = {
+        &GeneralFullKeys, &GeneralDialogKeys, &GeneralWorkKeys, &WorkspaceSortKey, &DisplayKeys, &PrintKeys};
+    const std::initializer_list<const std::initializer_list<E>*> editor = {&EditorFullKeys, &EditorWorkKeys,
+                                                                            &AutoCompleteKeys, &DocBarKeys};
+    return find(app) || find(editor);
 }

@@ -370,6 +370,10 @@ struct TCustomisation
 // The shortcuts and command lists of commands that exist. An empty list means the built-in one.
 TCustomisation LoadCustomisation(const TMemIniFile& ini, const std::function<bool(const QString&)>& commandExists);
 
+// The range of a numeric key of the records ("TabStops": 1 to 256): what is read from a file is
+// moved into it. False for a key that is not a number of the records.
+bool SettingsNumberRange(const QString& key, int* min, int* max);
+
 // Reads every key of the records with its default. Nothing fails: a missing or malformed value
 // gives the default. Rules: without "ReloadLastWorkspaceAtStartUp" in the file, portable mode
 // turns both it and "AskReloadWorkspace" off; an empty "Filter" is the built-in list; an empty

@@ -8,7 +8,9 @@
 #include "core/settings/settings_codecs.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 
 namespace {
@@ -142,6 +144,44 @@ private Q_SLOTS:
         QVERIFY(other->close());
         const TMemIniFile stored(SettingsOf(second.path()));
         QCOMPARE(stored.ReadString(QStringLiteral("General"), QStringLiteral("StatusItems"), QString()), QStringLiteral("0,10"));
+    }
+
+    void ARememberedPlaceNeverExceedsTheScreens_data()
+    {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("thirty thousand pixels square") << 10 << 10 << 30000 << 30000;
+        QTest::newRow("the largest integer") << 2147483647 << 2147483647 << 2147483647 << 2147483647;
+        QTest::newRow("far to the left and too wide") << -2147483647 << 0 << 2147483647 << 500;
+    }
+    void ARememberedPlaceNeverExceedsTheScreens()
+    {
+        QFETCH(int, left);
+        QFETCH(int, top);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QTemporaryDir data;
+        {
+            TMemIniFile settings(SettingsOf(data.path()));
+            for (const auto& [key, value] : {std::pair{"Left", left}, std::pair{"Top", top}, std::pair{"Width", width},
+                                             std::pair{"Height", height}})
+                settings.WriteInteger(QStringLiteral("FrmMain"), QLatin1String(key), value);
+            QVERIFY(settings.UpdateFile());
+        }
+        QRect area;
+        for (QScreen* screen : QGuiApplication::screens())
+            area |= screen->availableGeometry();
+        {
+            auto main = MakeMain(data.path());
+            QVERIFY(main->width() <= area.width() && main->height() <= area.height());
+            QVERIFY(main->close());
+        }
+        // What is written back fits too, so the next start does not meet the same numbers.
+        const TMemIniFile settings(SettingsOf(data.path()));
+        QVERIFY(settings.ReadInteger(QStringLiteral("FrmMain"), QStringLiteral("Width"), 0) <= area.width());
+        QVERIFY(settings.ReadInteger(QStringLiteral("FrmMain"), QStringLiteral("Height"), 0) <= area.height());
     }
 };
 

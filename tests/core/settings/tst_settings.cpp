@@ -1,4 +1,6 @@
 #include "quill_test.h"
+
+#include <limits>
 #include "core/files/data_folders.h"
 #include "core/settings/form_position.h"
 #include "core/settings/message_box_keys.h"
@@ -70,13 +72,18 @@ TAll LoadAll(const QString& path)
 }
 
 // A value changed so that reading it into a record of the right type keeps the change.
-QString Mutated(const QString& value)
+QString Mutated(const QString& key, const QString& value)
 {
     static const QRegularExpression hexColour(QStringLiteral("^[0-9A-F]{6}$"));
     bool isInt = false;
     const int number = value.toInt(&isInt);
+    int min = 0, max = 0;
+    const bool ranged = SettingsNumberRange(key, &min, &max);
     if (value == QLatin1String("Automatic") || hexColour.match(value).hasMatch())
         return QStringLiteral("123456"); // a colour, and an integer too
+    // Another number of the key's range, so that it must come back as it was written.
+    if (isInt && ranged)
+        return QString::number(number + 7 <= max ? number + 7 : number > min ? number - 1 : number + 1);
     if (value == QLatin1String("0") || value == QLatin1String("1"))
         return value == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
     if (isInt)
@@ -95,7 +102,7 @@ void MutateEveryValue(const QString& path)
     TMemIniFile ini(path);
     for (const QString& section : ini.ReadSections())
         for (const auto& [key, value] : ini.ReadSectionValues(section))
-            ini.WriteString(section, key, Mutated(value));
+            ini.WriteString(section, key, Mutated(key, value));
     QVERIFY(ini.UpdateFile());
 }
 
@@ -195,6 +202,68 @@ private Q_SLOTS:
         TMemIniFile ini(resaved);
         SaveAll(ini, loaded);
         QCOMPARE(ini.Text().split(QStringLiteral("\r\n")), TMemIniFile(changed).Text().split(QStringLiteral("\r\n")));
+    }
+
+    void NumbersOutsideTheirRangeAreMovedToItsEdge_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("loaded");
+        QTest::newRow("a tab width of minus five") << "Editor" << "TabStops" << "-5" << 1;
+        QTest::newRow("a font of a million points") << "Editor" << "FontSize" << "1000000" << 200;
+        QTest::newRow("the largest integer as a folder level") << "General" << "RelativeFolderLevel" << "2147483647" << 30;
+        QTest::newRow("an unknown backup type") << "General" << "Backup" << "-2147483648" << 0;
+        QTest::newRow("a long-line limit of one byte") << "Editor" << "DisableHLLongLinesSize" << "1" << 1024;
+        QTest::newRow("a number in range stays") << "Editor" << "TabStops" << "8" << 8;
+    }
+    void NumbersOutsideTheirRangeAreMovedToItsEdge()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(int, loaded);
+        const QString path = FreshFile(QStringLiteral("hostile.settings"));
+        {
+            TMemIniFile ini(path);
+            SaveAll(ini, SampleState());
+            ini.WriteString(section, key, value);
+            QVERIFY(ini.UpdateFile());
+        }
+        const TAll all = LoadAll(path);
+        const QHash<QString, int> numbers{{QStringLiteral("TabStops"), all.Editor.TabStops},
+                                          {QStringLiteral("FontSize"), all.Editor.FontSize},
+                                          {QStringLiteral("RelativeFolderLevel"), all.App.RelativeFolderLevel},
+                                          {QStringLiteral("Backup"), all.App.Backup},
+                                          {QStringLiteral("DisableHLLongLinesSize"), all.Editor.DisableHLLongLinesSize}};
+        QCOMPARE(numbers.value(key), loaded);
+    }
+
+    void RememberedRectanglesFitTheScreens_data()
+    {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QRect>("fitted");
+        const int most = std::numeric_limits<int>::max();
+        QTest::newRow("inside stays as it is") << 100 << 50 << 800 << 600 << QRect(100, 50, 800, 600);
+        QTest::newRow("larger than the screens takes their size") << 10 << 10 << 30000 << 30000 << QRect(0, 0, 1920, 1080);
+        QTest::newRow("partly off the right edge moves in") << 1800 << 100 << 400 << 300 << QRect(1520, 100, 400, 300);
+        QTest::newRow("off every screen keeps the window's own place") << 5000 << 5000 << 400 << 300 << QRect();
+        QTest::newRow("smaller than a window can be keeps its own place") << 10 << 10 << 50 << 40 << QRect();
+        QTest::newRow("the largest integers do not overflow") << most << most << most << most << QRect();
+        QTest::newRow("far left and as wide as an integer goes") << -2147483000 << 0 << most << 500 << QRect(0, 0, 1920, 500);
+    }
+    void RememberedRectanglesFitTheScreens()
+    {
+        QFETCH(int, left);
+        QFETCH(int, top);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QRect, fitted);
+        const TFormPosition position{left, top, width, height, TFormPosition::wsNormal};
+        QCOMPARE(FittedFormRect(position, QRect(0, 0, 1920, 1080), QSize(200, 150)), fitted);
     }
 
     void WorkspaceRestoreFollowsThePortableRule_data()

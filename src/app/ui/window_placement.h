@@ -1,0 +1,14 @@
+// Putting a window where the settings remember it, on the screens there are now.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+struct TFormPosition;
+
+// The space all screens offer for windows together.
+QRect AvailableScreenArea();
+// Gives a window its remembered rectangle fitted to the screens (see FittedFormRect) and its
+// maximised state; a position that does not fit at all leaves the window's geometry alone.
+void PlaceWindow(QWidget* window, const TFormPosition& position, const QSize& minimum);
