@@ -283,7 +283,8 @@ bool TDocumentsService::LoadFile(const QString& fileName, bool semiLoad, int lin
     if (FHost.Exiting() || fileName.isEmpty())
         return false;
     QString path = QFileInfo(fileName).absoluteFilePath();
-    FHost.SetStatusText(QStringLiteral(" Loading File ") + path + QStringLiteral("...  "));
+    const QString loading = QStringLiteral(" Loading File ") + path + QStringLiteral("...  ");
+    FHost.SetStatusText(loading);
     TWaitCursor wait;
     for (int i = 0; i < FrameCount(); ++i) {
         TFrmEditor* open = FrameAt(i);
@@ -434,7 +435,9 @@ bool TDocumentsService::LoadFile(const QString& fileName, bool semiLoad, int lin
     } else if (line >= 0) {
         frame->SetPendingPlace(QPoint(0, std::max(0, line - 1)));
     }
-    FHost.SetStatusText(QString());
+    // A message that came up while the file was read (a damaged syntax file) stays.
+    if (FHost.StatusText() == loading)
+        FHost.SetStatusText(QString());
     if (!semiLoad) {
         ActivateFrame(frame);
         FHost.UpdateControls();

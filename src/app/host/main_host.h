@@ -64,6 +64,7 @@ public:
     // The general message of the status bar: highlighted when asked; with keep set the
     // selection text does not overwrite it until the next message.
     virtual void SetStatusText(const QString& text, bool highlight = false, bool keep = false) = 0;
+    virtual QString StatusText() const = 0;
     // The progress panel that takes the status bar's place during long work: a bar counting to
     // maximum, or a moving bar when marquee is set.
     virtual void ShowProgress(bool show, const QString& caption = QString(), bool marquee = false, int maximum = 0) = 0;

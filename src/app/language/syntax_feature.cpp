@@ -99,6 +99,9 @@ void TSyntaxFeature::SetFrameSyntax(TFrmEditor* frame, const QString& extension)
             if (result.Ok) {
                 cache = loaded.get();
                 FSyntaxCaches.push_back(std::move(loaded));
+                // Read once per cache: the message comes when the file is first used.
+                if (!result.Warning.isEmpty())
+                    FHost.SetStatusText(result.Warning, true, true);
             } else {
                 FHost.SetStatusText(result.Error);
             }

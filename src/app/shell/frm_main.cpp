@@ -402,6 +402,11 @@ void TFrmMain::SetStatusText(const QString& text, bool highlight, bool keep)
     FStatus->SetStatusText(text, highlight, keep);
 }
 
+QString TFrmMain::StatusText() const
+{
+    return FStatus->GeneralText();
+}
+
 void TFrmMain::ShowProgress(bool show, const QString& caption, bool marquee, int maximum)
 {
     FStatus->ShowProgressPanel(show, caption, marquee, maximum);

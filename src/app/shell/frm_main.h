@@ -98,6 +98,7 @@ public:
     bool CloseAllDocuments(TFrmEditor* except, bool showProgress) override;
     bool CloseAllDocuments(bool showProgress) { return CloseAllDocuments(nullptr, showProgress); }
     void SetStatusText(const QString& text, bool highlight = false, bool keep = false) override;
+    QString StatusText() const override;
     void ShowProgress(bool show, const QString& caption = QString(), bool marquee = false, int maximum = 0) override;
     void UpdateProgress(int position) override;
     TMainCommands* Commands() const override { return FCommands; }

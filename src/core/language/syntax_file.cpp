@@ -259,6 +259,10 @@ TSyntaxLoadResult LoadSyntaxFile(const QString& fileName, const TSyntaxColors& c
         result.Error = ini.ReadError();
         return result;
     }
+    if (ini.FirstOddLine() > 0)
+        result.Warning = QStringLiteral("Line %1 of the syntax file \"%2\" could not be read: %3")
+                             .arg(ini.FirstOddLine())
+                             .arg(QDir::toNativeSeparators(fileName), ini.FirstOddLineText());
     const QString header = QLatin1String(kSyntaxHeaderSection);
     const TSectionReader h(ini, header);
     cache.Extentions = h.Str("Extensions");

@@ -124,6 +124,9 @@ struct TSyntaxLoadResult {
     bool Ok = false;
     QString Error;  // why the file could not be read; empty when Ok
     int SkippedSections = 0;  // item sections without a known "Type"
+    // For a file that was read but has a line that makes no sense (a damaged or half-edited
+    // file): which file and line, for the user; empty otherwise. What could be read is used.
+    QString Warning;
 };
 
 // Reads a syntax file into cache (replacing everything in it). programDir (with its trailing

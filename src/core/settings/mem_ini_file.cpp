@@ -210,7 +210,15 @@ void TMemIniFile::Parse()
     const char16_t* const begin = reinterpret_cast<const char16_t*>(FText.constData());
     const char16_t* const end = begin + FText.size();
     const char16_t* pos = begin;
+    int lineNumber = 0;
+    const auto odd = [this, &lineNumber](QStringView line) {
+        if (FFirstOddLine == 0 && !line.startsWith(QLatin1Char(';'))) {
+            FFirstOddLine = lineNumber;
+            FFirstOddText = line.left(200).toString();
+        }
+    };
     while (pos < end) {
+        ++lineNumber;
         const char16_t* lineEnd = pos;
         while (lineEnd < end && *lineEnd != u'\n' && *lineEnd != u'\r')
             ++lineEnd;
@@ -234,12 +242,14 @@ void TMemIniFile::Parse()
             continue;
         }
         if (!current) {
+            odd(line);
             FPreamble.append(RawString(line));
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         const QStringView key = eq > 0 ? Trimmed(line.first(eq)) : QStringView();
         if (key.isEmpty() || key.front() == QLatin1Char(';')) {
+            odd(line);
             current->Lines.push_back(TLine{QString(), RawString(line)});
             continue;
         }

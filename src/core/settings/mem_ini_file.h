@@ -60,6 +60,11 @@ public:
     void SetEncoding(TIniEncoding encoding) { FEncoding = encoding; }
     // Why an existing file could not be read; empty when it was read or did not exist.
     QString ReadError() const { return FReadError; }
+    // The first line of the file that is none of a section header, a key with its value, a
+    // comment or a blank line (1-based, 0 when every line is one of them), and its text: where a
+    // damaged or hand-edited file stops making sense. The line itself is kept as it was.
+    int FirstOddLine() const { return FFirstOddLine; }
+    QString FirstOddLineText() const { return FFirstOddText; }
     // True once anything was written, erased or deleted since the file was read.
     bool Modified() const { return FModified; }
 
@@ -166,6 +171,8 @@ private:
     QString FFileName;
     TIniEncoding FEncoding = ieUnicode;
     QString FReadError;
+    int FFirstOddLine = 0;
+    QString FFirstOddText;
     bool FModified = false;
     QString FText;         // the file as read; never changed, since lines point into it
     QStringList FPreamble; // lines before the first section

@@ -292,6 +292,18 @@ private Q_SLOTS:
         QCOMPARE(frame->Editor()->StyleAt(0).Foreground, frame->Editor()->StyleAt(9).Foreground);
     }
 
+    void aDamagedSyntaxFileSaysWhichLine()
+    {
+        WriteFile(FUser.filePath(QStringLiteral("syntax/damaged.sdf")),
+                  "[::Header::]\nSyntaxName=Damaged\nExtensions=dmg\n\n[Words]\nType=KEYWORD\nKeyword1 alpha\n");
+        QVERIFY(Open(QStringLiteral("doc.dmg")));
+        QCOMPARE(FMain->Status()->GeneralText(),
+                 QStringLiteral("Line 7 of the syntax file \"") + QDir::toNativeSeparators(FUser.filePath(QStringLiteral("syntax/damaged.sdf")))
+                     + QStringLiteral("\" could not be read: Keyword1 alpha"));
+        QCOMPARE(Frame()->State().SyntaxName, QStringLiteral("Damaged"));
+        QFile::remove(FUser.filePath(QStringLiteral("syntax/damaged.sdf")));
+    }
+
     void statusPanelsActOnTheDocument()
     {
         TFrmEditor* frame = Open(QStringLiteral("panels.txt"), "a\tb\n");

@@ -274,6 +274,34 @@ private Q_SLOTS:
             QCOMPARE(chain.ExHigh.Keywords().Count(), 100001);  // the separator at the end leaves an empty piece
     }
 
+    void aLineThatMakesNoSenseIsNamed_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a key without its equals sign")
+            << QByteArray("[::Header::]\nExtensions=t\n\n[Words]\nType=KEYWORD\nKeyword1 alpha;beta\n") << 6 << "Keyword1 alpha;beta";
+        QTest::newRow("a section line cut short") << QByteArray("[::Header::]\nExtensions=t\n[Str\nType=STARTSTOP\n") << 3 << "[Str";
+        QTest::newRow("text before any section") << QByteArray("oops\n[::Header::]\nExtensions=t\n") << 1 << "oops";
+        QTest::newRow("comments and blank lines are fine") << QByteArray("; a comment\n\n[::Header::]\n;x\nExtensions=t\n") << 0 << "";
+    }
+    void aLineThatMakesNoSenseIsNamed()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("broken.sdf"));
+        WriteFile(path, bytes);
+        TSyntaxCache cache;
+        const TSyntaxLoadResult r = LoadSyntaxFile(path, TSyntaxColors(), QString(), cache);
+        QVERIFY(r.Ok);
+        if (line == 0)
+            QCOMPARE(r.Warning, QString());
+        else
+            QCOMPARE(r.Warning, QStringLiteral("Line %1 of the syntax file \"%2\" could not be read: %3").arg(line).arg(path, text));
+    }
+
     void missingFileIsAnError()
     {
         TSyntaxCache cache;
@@ -327,6 +355,7 @@ private Q_SLOTS:
         const TSyntaxLoadResult r = LoadSyntaxFile(path, TSyntaxColors(), QString(), cache);
         QVERIFY2(r.Ok, qPrintable(r.Error));
         QCOMPARE(r.SkippedSections, 0);
+        QCOMPARE(r.Warning, QString());
         QVERIFY(cache.Syntaxname != QLatin1String("SyntaxName"));
         QVERIFY(!cache.Extentions.isEmpty());
         QVERIFY(!cache.Keywords.isEmpty());
