@@ -8,6 +8,10 @@
 // window and the features decide what that means for menus, status bar and syntax. It never
 // writes a file other than through the safe writer, and never leaves a document whose read
 // failed where it could be saved over the file.
+//
+// Its parts: documents_service.cpp (the frames, the groups, closing, locks, recent files),
+// documents_service_open.cpp (opening, reading, reloading), documents_service_save.cpp (the
+// saves, backups, encodings and line breaks).
 #pragma once
 
 #include "app/documents/document_area.h"

@@ -4,6 +4,7 @@
 #include "quill_app_test.h"
 #include "quill_main_window.h"
 #include "quill_disk.h"
+#include "quill_files.h"
 #include "app/documents/documents_service.h"
 #include "app/documents/frm_editor.h"
 #include "app/editor/editor_control.h"
@@ -16,23 +17,6 @@
 #include <QSignalSpy>
 
 #include <sys/stat.h>
-
-namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-} // namespace
 
 class TTestDataSafety : public QObject
 {

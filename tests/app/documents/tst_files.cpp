@@ -1,6 +1,7 @@
 #include "quill_app_test.h"
 #include "quill_main_window.h"
 #include "quill_disk.h"
+#include "quill_files.h"
 #include "app/documents/documents_service.h"
 #include "app/editor/editor_control.h"
 #include "app/platform/elevated_copy.h"
@@ -27,19 +28,6 @@
 #include <optional>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // Files of this process may grow to a given size only while it lives: the next write past it
 // fails as on a full disk (for root too, unlike permissions).

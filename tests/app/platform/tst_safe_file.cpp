@@ -3,6 +3,7 @@
 #include "quill_test.h"
 #include "app/platform/safe_file.h"
 #include "quill_disk.h"
+#include "quill_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 struct stat StatOf(const QString& path)
 {
