@@ -64,6 +64,9 @@ TFrmEditor::TFrmEditor(qint64 handle, QWidget* parent) : QWidget(parent), FHandl
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
     FWarningText = new QLabel(FWarning);
     FWarningText->setTextFormat(Qt::RichText);
+    // A long warning wraps; it must never widen the window.
+    FWarningText->setWordWrap(true);
+    FWarningText->setMinimumWidth(1);
     FWarningText->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(FWarningText, &QLabel::linkActivated, this, [this](const QString& link) {
         Q_EMIT WarningLinkActivated(this, link);
@@ -372,10 +375,10 @@ void TFrmEditor::ApplyRead(const TTextFileRead& read, const QString& fileName, c
     FState.KeepUtf8Signature = read.KeepUtf8Signature;
     FState.LoneTrailingByte = read.LoneTrailingByte;
     if (read.InvalidUtf8)
-        ShowWarning(QStringLiteral("<b>This file is not valid UTF-8.</b> It is shown in the ANSI code page "
-                                   "(Windows-1252), and saving writes every byte you did not edit back as it "
-                                   "was%1. To convert it, choose an encoding in the Encoding menu.")
-                        .arg(read.KeepUtf8Signature ? QStringLiteral(", after its UTF-8 signature") : QString()),
+        ShowWarning(QStringLiteral("<b>This file is not valid UTF-8.</b> It is shown as ANSI (Windows-1252), and "
+                                   "saving keeps every byte you did not edit%1. To convert it, choose an encoding "
+                                   "in the Encoding menu.")
+                        .arg(read.KeepUtf8Signature ? QStringLiteral(", its UTF-8 signature too") : QString()),
                     fwReadText);
     else if (read.LoneTrailingByte)
         ShowWarning(QStringLiteral("<b>This file ends in half a character.</b> Its last byte is not a whole "
