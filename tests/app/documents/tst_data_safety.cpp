@@ -161,9 +161,9 @@ private Q_SLOTS:
         QTest::newRow("a launcher opens as its text")
             << "evil.desktop" << QByteArray("[Desktop Entry]\nType=Application\nExec=rm -rf ~\n") << false << "tab";
         QTest::newRow("a program is never handed on")
-            << "program" << QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0\x03\x04\x05", 16) << true << "refused";
+            << "program" << QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0\x03\x04\x05", 13) << true << "refused";
         QTest::newRow("another file is handed on only when the user agrees")
-            << "picture.bin" << QByteArray("\x89PNG\x01\x02\x03\x04", 12) << false << "asked";
+            << "picture.bin" << QByteArray("\x89PNG\x01\x02\x03\x04", 8) << false << "asked";
     }
     void AFileLinkOpensTextHereAndNeverRunsAProgram()
     {
