@@ -1,5 +1,7 @@
 // QuillCompare: starts Quillory beside it in compare mode with up to two file names, shows no
-// window and does not wait for the editor.
+// window and does not wait for the editor. The names are made absolute here, where they were
+// given; the editor gets none of this program's standard streams, so a shell that reads them is
+// not kept waiting until the editor closes.
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -32,12 +34,22 @@ int main(int argc, char** argv)
 
     // Each name is an argument of its own, so spaces and quotes in names need no quoting.
     const QStringList given = app.arguments().mid(1);
+    const auto absolute = [](const QString& name) {
+        return name.isEmpty() ? name : QDir::cleanPath(QDir::current().absoluteFilePath(name));
+    };
     QStringList arguments{QStringLiteral("/C")};
     if (!given.isEmpty())
-        arguments << given.value(0) << given.value(1);
+        arguments << absolute(given.value(0)) << absolute(given.value(1));
 
     const QString editor = EditorPath(folder);
-    if (!QProcess::startDetached(editor, arguments, folder)) {
+    QProcess process;
+    process.setProgram(editor);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(folder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!process.startDetached()) {
         std::fprintf(stderr, "QuillCompare: could not start %s\n", qPrintable(QDir::toNativeSeparators(editor)));
         return 1;
     }

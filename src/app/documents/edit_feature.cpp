@@ -37,12 +37,14 @@ TEditFeature::TEditFeature(TMainHost& host) : QObject(host.HostWindow()), FHost(
         if (auto* e = editor())
             e->ReplaceSelection(QGuiApplication::clipboard()->text());
     });
-    commands->SetHandler("CmdPasteNew", [&host, editor] {
+    const auto pasteNew = [&host, editor] {
         const QString text = QGuiApplication::clipboard()->text();
         host.ActivateFrame(host.CreateFrame(true));
         if (auto* e = editor())
             e->InsertAtCaret(text);
-    });
+    };
+    commands->SetHandler("CmdPasteNew", pasteNew);
+    host.SetCommandLineHandler(coPasteNew, [pasteNew](const TCmdLineOp&) { pasteNew(); });
     commands->SetHandler("CmdSelectAll", [editor] { if (auto* e = editor()) e->SelectAll(); });
     commands->SetHandler("CmdDelete", [editor] {
         if (auto* e = editor(); e && e->HasSelection())

@@ -7,6 +7,7 @@
 #include "app/shell/frm_splash.h"
 #include "app/ui/quillory_application.h"
 #include "app/ui/task_dialog.h"
+#include "core/commands/command_line.h"
 #include "core/settings/mem_ini_file.h"
 
 #include <QCursor>
@@ -31,6 +32,8 @@ int RunQuillory(int argc, char** argv)
 
     QStringList arguments = app.arguments();
     arguments.removeFirst();
+    // Names mean what they mean where this start was made, also to an instance running elsewhere.
+    arguments = AbsoluteCommandLine(arguments, QDir::currentPath());
 
     const TDataFolders folders = DefaultDataFolders(&MakePrivateFolder);
     // A folder made for this session alone goes when everything that writes to it has gone.

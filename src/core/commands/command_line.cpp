@@ -1,5 +1,7 @@
 #include "core/commands/command_line.h"
 
+#include <QDir>
+
 #include <climits>
 
 namespace {
@@ -60,6 +62,34 @@ QList<TCmdLineOp> ParseCommandLine(const QStringList& items, bool handedOver,
         }
     }
     return ops;
+}
+
+QStringList AbsoluteCommandLine(const QStringList& items, const QString& workingFolder)
+{
+    const QDir base(workingFolder);
+    const auto absolute = [&base](const QString& name) {
+        return name.isEmpty() ? name : QDir::cleanPath(base.absoluteFilePath(name));
+    };
+    QStringList out = items;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QString& item = out.at(i);
+        if (IsSwitch(item, "/NEW") || IsSwitch(item, "/OPEN") || IsSwitch(item, "/PASTENEW")) {
+            continue;
+        } else if (IsSwitch(item, "/C")) {
+            // The walk ends here, as it does when the line is carried out.
+            for (qsizetype k = i + 1; k <= i + 2 && k < out.size(); ++k)
+                out[k] = absolute(out.at(k));
+            break;
+        } else if (IsSwitch(item, "/I")) {
+            ++i;
+        } else if (!item.isEmpty()) {
+            out[i] = absolute(item);
+            int line = 0;
+            if (i + 1 < out.size() && ParseLineNumber(out.at(i + 1), &line))
+                ++i;
+        }
+    }
+    return out;
 }
 
 QString BuildHandOverText(const QStringList& arguments)

@@ -37,6 +37,12 @@ struct TCmdLineOp
 QList<TCmdLineOp> ParseCommandLine(const QStringList& items, bool handedOver,
                                    const std::function<bool(const QString&)>& fileExists);
 
+// The command line with every file name made absolute against workingFolder, so that it names
+// the same files to an instance started in another folder: the names to open, and the two after
+// "/C". Switches, a line number after a file, the name after "/I", empty items and already
+// absolute names stay as they are. Never touches the file system.
+QStringList AbsoluteCommandLine(const QStringList& items, const QString& workingFolder);
+
 // The hand-over text of a later start: the arguments joined by "|", without a trailing "|".
 QString BuildHandOverText(const QStringList& arguments);
 

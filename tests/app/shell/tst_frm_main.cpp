@@ -1,4 +1,6 @@
 #include "quill_app_test.h"
+#include "app/documents/frm_editor.h"
+#include "app/editor/editor_control.h"
 #include "app/shell/frm_main.h"
 #include "app/ui/quillory_application.h"
 #include "app/ui/task_dialog.h"
@@ -122,6 +124,20 @@ private Q_SLOTS:
         QVERIFY(a.open(QIODevice::WriteOnly) && b.open(QIODevice::WriteOnly));
         main.HandOver(QStringLiteral("/C|") + a.fileName() + QLatin1Char('|') + b.fileName());
         QCOMPARE(steps.last(), QStringLiteral("cmp:") + a.fileName());
+    }
+
+    void PasteNewOnTheCommandLineMakesADocumentOfTheClipboard()
+    {
+        QTemporaryDir data;
+        QGuiApplication::clipboard()->setText(QStringLiteral("from the clipboard"));
+        TMainFixture f(data.path(), {QStringLiteral("/PASTENEW")});
+        QCOMPARE(f.Main->FrameCount(), 1);
+        QCOMPARE(f.Main->CurrentFrame()->Editor()->Text(), QStringLiteral("from the clipboard"));
+        f.Main->HandOver(QStringLiteral("/PASTENEW"));
+        QCOMPARE(f.Main->FrameCount(), 2);
+        QCOMPARE(f.Main->CurrentFrame()->Editor()->Text(), QStringLiteral("from the clipboard"));
+        for (int i = 0; i < f.Main->FrameCount(); ++i)
+            f.Main->FrameAt(i)->Editor()->SetModified(false);
     }
 
     void UnhandledErrorOffersContinueAndCopiesTheText()

@@ -51,12 +51,15 @@ bool StartFirst(QProcess& p, const QStringList& args = {})
     return false;
 }
 
-// Runs a later start and returns its exit code, or -1 when it did not end by itself.
-int RunLater(const QStringList& args)
+// Runs a later start (from a folder of its own when one is given) and returns its exit code, or
+// -1 when it did not end by itself.
+int RunLater(const QStringList& args, const QString& from = QString(), const QString& program = Program())
 {
     QProcess p;
+    if (!from.isEmpty())
+        p.setWorkingDirectory(from);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(Program(), args);
+    p.start(program, args);
     if (!p.waitForFinished(HangGuardMs)) {
         p.kill();
         p.waitForFinished();
@@ -91,6 +94,23 @@ const char* const RoleVariable = "QUILL_STARTUP_ROLE";
     QThread::sleep(15);
     QCoreApplication::exec();
     std::_Exit(4);
+}
+
+// A first instance that prints every command line handed over to it.
+[[noreturn]] void RecordingFirstInstance()
+{
+    TSingleInstance instance(DataFolder());
+    if (!instance.TryBecomeFirst() || !instance.Listen())
+        std::_Exit(3);
+    QObject::connect(&instance, &TSingleInstance::HandOverReceived, [](const QString& text) {
+        std::fprintf(stdout, "received %s\n", qPrintable(text));
+        std::fflush(stdout);
+    });
+    std::fprintf(stdout, "listening\n");
+    std::fflush(stdout);
+    QTimer::singleShot(HangGuardMs, [] { std::_Exit(0); });
+    QCoreApplication::exec();
+    std::_Exit(0);
 }
 
 // A first instance that holds the lock for a while without ever answering (still starting, or
@@ -177,6 +197,8 @@ private Q_SLOTS:
             SilentLockHolder();
         if (role == QLatin1String("foreign"))
             ForeignServer();
+        if (role == QLatin1String("recorder"))
+            RecordingFirstInstance();
     }
 
     void cleanup()
@@ -273,6 +295,35 @@ private Q_SLOTS:
         QVERIFY(first->state() == QProcess::Running);
         QVERIFY(WaitForLine(*first, "received /NEW", &output));
         first->waitForFinished(HangGuardMs);
+    }
+
+    void NamesGivenElsewhereReachTheRunningInstanceAbsolute()
+    {
+        QObject owner;
+        QDir().mkpath(DataFolder());
+        QProcess* first = StartRole("recorder", &owner);
+        QByteArray output;
+        QVERIFY(WaitForLine(*first, "listening", &output));
+        QTemporaryDir places;
+        const QString second = QDir(places.path()).canonicalPath() + QStringLiteral("/second");
+        const QString third = QDir(places.path()).canonicalPath() + QStringLiteral("/third");
+        QVERIFY(QDir().mkpath(second) && QDir().mkpath(third));
+        // The editor started from a second folder, with a name and a line.
+        QCOMPARE(RunLater({QStringLiteral("notes.txt"), QStringLiteral("7")}, second), 0);
+        QVERIFY(WaitForLine(*first, "received " + (second + QStringLiteral("/notes.txt|7")).toUtf8(), &output));
+        // The compare launcher from a third: it starts the editor, which hands the names over.
+        for (const char* name : {"a.txt", "b.txt"}) {
+            QFile f(third + QLatin1Char('/') + QLatin1String(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(RunLater({QStringLiteral("a.txt"), QStringLiteral("b.txt")}, third,
+                          qEnvironmentVariable("QUILL_BIN_DIR") + QStringLiteral("/quillcompare")),
+                 0);
+        QVERIFY2(WaitForLine(*first, "received /C|" + (third + QStringLiteral("/a.txt|") + third + QStringLiteral("/b.txt")).toUtf8(),
+                             &output),
+                 output.constData());
+        first->kill();
+        first->waitForFinished();
     }
 
     void ALaterStartWaitsWhileTheFirstHoldsTheLock()

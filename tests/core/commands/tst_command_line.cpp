@@ -93,6 +93,29 @@ private Q_SLOTS:
         QCOMPARE(Dump(ParseCommandLine({QStringLiteral("x|y")}, false, Exists)), QStringLiteral("load:x|y"));
     }
 
+    void NamesBecomeAbsoluteAgainstTheStartingFolder_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("absolute");
+        QTest::newRow("a name and its line") << QStringList{"notes.txt", "12"} << QStringList{"/work/dir/notes.txt", "12"};
+        QTest::newRow("a name with dots and folders")
+            << QStringList{"../up/./x.txt"} << QStringList{"/work/up/x.txt"};
+        QTest::newRow("an absolute name stays") << QStringList{"/etc/hosts"} << QStringList{"/etc/hosts"};
+        QTest::newRow("switches stay") << QStringList{"/NEW", "/open", "/PASTENEW"} << QStringList{"/NEW", "/open", "/PASTENEW"};
+        QTest::newRow("both names after /C and nothing after them")
+            << QStringList{"/C", "a.txt", "b.txt", "c.txt"} << QStringList{"/C", "/work/dir/a.txt", "/work/dir/b.txt", "c.txt"};
+        QTest::newRow("a missing second name after /C stays empty")
+            << QStringList{"/C", "a.txt", ""} << QStringList{"/C", "/work/dir/a.txt", ""};
+        QTest::newRow("the name after /I is a workspace name") << QStringList{"/I", "mine", "f"} << QStringList{"/I", "mine", "/work/dir/f"};
+        QTest::newRow("a number first is a name") << QStringList{"12"} << QStringList{"/work/dir/12"};
+    }
+    void NamesBecomeAbsoluteAgainstTheStartingFolder()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, absolute);
+        QCOMPARE(AbsoluteCommandLine(items, QStringLiteral("/work/dir")), absolute);
+    }
+
     void ThousandsOfArguments()
     {
         QStringList many;
