@@ -53,7 +53,6 @@ const QString SecGeneral = QStringLiteral("General");
 constexpr const char* DefaultHomePage = "https://velmora.example/quillory/";
 constexpr const char* DefaultSupportPage = "https://velmora.example/quillory/support/";
 
-enum { rwYes = 1, rwDontRestore, rwCancel };
 
 } // namespace
 
@@ -443,18 +442,10 @@ bool TFrmMain::WMClose()
     if (CloseGuarded())
         return false;
 
-    const bool reloadWorkspace = FAppOptions.ReloadLastWorkspaceAtStartUp;
-    const bool askReload = FAppOptions.AskReloadWorkspace;
-    if (reloadWorkspace) {
-        if (!askReload || DocumentCount() == 0) {
-            SaveAutomaticWorkspace();
-        } else {
-            bool stop = false;
-            AskRestoreWorkspace(&stop);
-            if (stop)
-                return false;
-        }
-    }
+    // The question whether to restore the documents next time comes with workspaces; until then
+    // nothing would be restored, so nothing is asked.
+    if (FAppOptions.ReloadLastWorkspaceAtStartUp)
+        SaveAutomaticWorkspace();
 
     FExiting = true;
     if (!CloseAllDocuments(nullptr, false)) {
@@ -463,46 +454,49 @@ bool TFrmMain::WMClose()
     }
 
     SetStatusText(QStringLiteral("Saving settings..."));
-    FMainState.StatusBarVisible = statusBar()->isVisible();
-    SaveOptionsEssential(FSettingsFileName, FAppOptions, FEditorOptions, FFileBrowserOptions, FMainState);
-    SaveDockLayout();
-    SaveClipboardHistory();
+    SaveSessionState();
     RemoveRecoveryFolder();
     QApplication::processEvents();
     return true;
 }
 
-bool TFrmMain::AskRestoreWorkspace(bool* stop)
+bool TFrmMain::StatusBarShown() const
 {
-    TTaskDialogSpec spec;
-    spec.Title = QStringLiteral("Restore Workspace");
-    spec.Icon = tiQuestion;
-    spec.MainText = QStringLiteral("Do you want to restore the current opened documents in the next session of Quillory?");
-    spec.Content = QStringLiteral("All current opened documents, bookmarks, cursor position and project will be "
-                                  "restored the next time Quillory is started");
-    spec.Buttons = {{rwYes, QStringLiteral("&Yes, restore"), {}},
-                    {rwDontRestore, QStringLiteral("Do&n't restore"), {}},
-                    {rwCancel, QStringLiteral("&Cancel"), {}}};
-    spec.CancelButton = rwCancel;
-    spec.CheckBoxText = QStringLiteral("Always restore the workspace");
-    const TTaskDialogResult answer = TDialogService::Ask(spec, this);
-    if (answer.Checked) {
-        FAppOptions.AskReloadWorkspace = false;
-        TMemIniFile::WriteSingleBool(FSettingsFileName, SecGeneral, QStringLiteral("AskReloadWorkspace"), false);
-    }
-    switch (answer.Button) {
-    case rwYes: SaveAutomaticWorkspace(); break;
-    case rwDontRestore: QFile::remove(FFolders.DataFolder + QStringLiteral("workspace.tws")); break;
-    default: *stop = true; break;
-    }
-    return !*stop;
+    // The window may be hidden already (closing) or in full screen: the user's choice is what counts.
+    return FFullScreen ? FFullScreenState.StatusBar : !statusBar()->isHidden();
+}
+
+void TFrmMain::SaveSessionState()
+{
+    FMainState.StatusBarVisible = StatusBarShown();
+    SaveOptionsEssential(FSettingsFileName, FAppOptions, FEditorOptions, FFileBrowserOptions, FMainState);
+    SaveWindowPosition();
+    SaveDockLayout();
+    SaveClipboardHistory();
 }
 
 void TFrmMain::CommitDataRequest(QSessionManager& manager)
 {
-    // The session may end only when every document could be closed.
-    if (!CloseAllDocuments(nullptr, false))
+    if (!CommitSession(manager.allowsInteraction()))
         manager.cancel();
+    else if (manager.allowsInteraction())
+        manager.release();
+}
+
+bool TFrmMain::CommitSession(bool mayAsk)
+{
+    // What the next start needs comes first, while every document is still open.
+    if (FAppOptions.ReloadLastWorkspaceAtStartUp)
+        SaveAutomaticWorkspace();
+    SaveSessionState();
+    bool modified = false;
+    for (int i = 0; i < FrameCount() && !modified; ++i)
+        modified = FrameAt(i)->Editor()->Modified();
+    // Unsaved documents are asked about when the session lets the program ask; without that
+    // they stay as they are, for the recovery copies.
+    if (!modified || !mayAsk)
+        return true;
+    return CloseAllDocuments(nullptr, false);
 }
 
 QString TFrmMain::RecoveryFolder() const

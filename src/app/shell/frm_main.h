@@ -74,6 +74,10 @@ public:
     QString RecoveryFolder() const;
 
     void CmdExitExecute();
+    // The end of the desktop session (commitDataRequest): saves what the next start needs and,
+    // when mayAsk, asks about unsaved documents. False when the user cancelled, which asks the
+    // session manager to cancel the logout.
+    bool CommitSession(bool mayAsk);
 
     // TMainHost
     QWidget* HostWindow() override { return this; }
@@ -132,7 +136,10 @@ private:
     void CreateFeatures();
     void ExecuteCommandLineOp(const TCmdLineOp& op);
     void CommitDataRequest(QSessionManager& manager);
-    bool AskRestoreWorkspace(bool* stop);
+    // What the window keeps for the next start: the settings records, window place, dock
+    // layout and histories.
+    void SaveSessionState();
+    bool StatusBarShown() const;
     void RemoveRecoveryFolder();
     bool LoadDockLayout();
     void SaveDockLayout();

@@ -148,7 +148,7 @@ void TFrmMain::CmdImportExportExecute()
         const TFileDialogResult chosen = TDialogService::AskFile(ask, this);
         if (!chosen.Accepted || chosen.Files.isEmpty())
             return;
-        FMainState.StatusBarVisible = statusBar()->isVisible();
+        FMainState.StatusBarVisible = StatusBarShown();
         QString error;
         if (ExportSettings(chosen.Files.first(), FAppOptions, FEditorOptions, FFileBrowserOptions, FMainState,
                            FCustomisation, &error))

@@ -145,14 +145,12 @@ private Q_SLOTS:
     {
         Run(u"CmdNewTxtFile");
         QTest::keyClicks(Editor(), QStringLiteral("unsaved"));
-        // Cancelling the workspace question stops the shutdown at once.
+        // Nothing would restore a workspace yet, so nothing asks about one; cancelling the save
+        // question keeps every document as it was.
         FAnswers = {3};
+        const int asked = int(FAsked.size());
         QVERIFY(!FMain->close());
-        QCOMPARE(FAsked.last().Title, QStringLiteral("Restore Workspace"));
-        QCOMPARE(FMain->FrameCount(), 1);
-        // Past it, cancelling the save question keeps every document as it was.
-        FAnswers = {2, 3};
-        QVERIFY(!FMain->close());
+        QCOMPARE(FAsked.size(), asked + 1);
         QCOMPARE(FAsked.last().MainText, QStringLiteral("Save changes to the selected files?"));
         QVERIFY(FMain->isVisible());
         QCOMPARE(FMain->FrameCount(), 1);

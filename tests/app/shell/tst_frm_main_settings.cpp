@@ -1,5 +1,7 @@
 #include "quill_app_test.h"
 #include "quill_main_window.h"
+#include "app/documents/frm_editor.h"
+#include "app/editor/editor_control.h"
 #include "app/shell/frm_main.h"
 #include "app/host/main_commands.h"
 #include "app/shell/main_status.h"
@@ -11,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QStatusBar>
 #include <QSignalSpy>
 
 namespace {
@@ -144,6 +147,52 @@ private Q_SLOTS:
         QVERIFY(other->close());
         const TMemIniFile stored(SettingsOf(second.path()));
         QCOMPARE(stored.ReadString(QStringLiteral("General"), QStringLiteral("StatusItems"), QString()), QStringLiteral("0,10"));
+    }
+
+    void TheStatusBarIsAsTheUserLeftIt()
+    {
+        QTemporaryDir data;
+        {
+            auto main = MakeMain(data.path());
+            QVERIFY(main->statusBar()->isVisible());
+            QVERIFY(main->close());
+        }
+        QCOMPARE(TMemIniFile(SettingsOf(data.path())).ReadString(QStringLiteral("View"), QStringLiteral("StatusBarVisible"), QString()),
+                 QStringLiteral("1"));
+        {
+            auto main = MakeMain(data.path());
+            QVERIFY(main->statusBar()->isVisible());
+            main->Commands()->Action(u"CmdViewStatusBar")->trigger();
+            QVERIFY(!main->statusBar()->isVisible());
+            QVERIFY(main->close());
+        }
+        auto main = MakeMain(data.path());
+        QVERIFY(!main->statusBar()->isVisible());
+        QVERIFY(!main->Commands()->Action(u"CmdViewStatusBar")->isChecked());
+    }
+
+    void TheEndOfTheSessionKeepsTheSettingsAndAsksOnlyWhenItMay()
+    {
+        QTemporaryDir data;
+        auto main = MakeMain(data.path());
+        main->Commands()->Action(u"CmdViewStatusBar")->trigger(); // a change the settings must keep
+        main->CreateFrame(true)->Editor()->SetText(QStringLiteral("unsaved"));
+        // Without interaction nothing is asked and nothing is closed, but the settings are kept.
+        const int asked = int(FAsked.size());
+        QVERIFY(main->CommitSession(false));
+        QCOMPARE(FAsked.size(), asked);
+        QCOMPARE(main->FrameCount(), 1);
+        const TMemIniFile settings(SettingsOf(data.path()));
+        QVERIFY(settings.SectionExists(QStringLiteral("FrmMain")));
+        QCOMPARE(settings.ReadString(QStringLiteral("View"), QStringLiteral("StatusBarVisible"), QString()),
+                 QStringLiteral("0"));
+        // With interaction the unsaved document is asked about; cancelling cancels the logout.
+        FAnswers = {TTaskDialogResult{3, false, true, {}}};
+        QVERIFY(!main->CommitSession(true));
+        QCOMPARE(FAsked.size(), asked + 1);
+        QCOMPARE(main->FrameCount(), 1);
+        main->CurrentFrame()->Editor()->SetModified(false);
+        QVERIFY(main->CommitSession(true));
     }
 
     void ARememberedPlaceNeverExceedsTheScreens_data()
