@@ -8,7 +8,7 @@
 #include "app/editor/editor_control.h"
 #include "app/platform/safe_file.h"
 #include "app/host/main_host.h"
-#include "app/platform/help_pages.h"
+#include "app/ui/help_viewer.h"
 #include "app/ui/long_operation.h"
 #include "app/ui/task_dialog.h"
 #include "app/ui/window_placement.h"
@@ -101,7 +101,7 @@ void TFrmCompare::CreateActions()
     FCommands.Add("CmdCmpClearBookmarks", [this] { ClearBookmarks(); });
     FCommands.Add("CmdCmpView", [this] { ToggleView(); });
     FCommands.Add("CmdSwapFiles", [this] { SwapFiles(); });
-    FCommands.Add("CmdCmpHelp", [] { OpenHelpPage(QStringLiteral("FileCompare.htm")); });
+    FCommands.Add("CmdCmpHelp", [] { ShowHelp(QStringLiteral("FileCompare.htm")); });
     FCommands.Add("CmdCmpClose", [this] { CloseCommand(); });
     FCommands.Add("CmdCmpExport", [this] { ExportReport(); })->setText(QStringLiteral("E&xport Differences To HTML File"));
     // The application is closing (a comparison started from the close dialog): no new files.

@@ -3,7 +3,7 @@
 #include "app/documents/frm_editor.h"
 #include "app/documents/documents_service.h"
 #include "app/host/main_host.h"
-#include "app/platform/help_pages.h"
+#include "app/ui/help_viewer.h"
 #include "app/ui/task_dialog.h"
 #include "core/compare/compare_source.h"
 #include "core/settings/mem_ini_file.h"
@@ -77,9 +77,9 @@ TFrmCompareOpt::TFrmCompareOpt(TMainHost& host) : QDialog(host.HostWindow()), FH
     QPushButton* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [] { OpenHelpPage(QStringLiteral("CompareFiles.htm")); });
+    connect(help, &QPushButton::clicked, this, [] { ShowHelp(QStringLiteral("CompareFiles.htm")); });
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [] { OpenHelpPage(QStringLiteral("CompareFiles.htm")); });
+    connect(f1, &QShortcut::activated, this, [] { ShowHelp(QStringLiteral("CompareFiles.htm")); });
     column->addWidget(buttons);
 
     FillBox(FCmbFile1, History1);

@@ -98,6 +98,11 @@ TFrmEditor* TDocumentsService::CreateFrame(bool empty)
     FSwitchOrder.Add(frame->Handle());
     Q_EMIT FrameCreated(frame);
     frame->Init(FHost.EditorOptions(), false);
+    if (empty) {
+        // New text starts in the encoding and line breaks the settings choose.
+        frame->SetEncoding(EncodingFromChoice(FHost.AppOptions().DefaultEncoding));
+        frame->Editor()->SetLineBreak(LineBreakFromChoice(FHost.AppOptions().DefaultEOL), false);
+    }
     for (QAction* action : FHost.Commands()->EditorOnlyActions())
         frame->Editor()->addAction(action);
     FArea->SetCurrent(frame);

@@ -153,7 +153,9 @@ bool TDocumentsService::LoadFile(const QString& fileName, bool semiLoad, int lin
     }
     const QFileInfo info(path);
     if (info.isDir()) {
-        // The file browser takes folders; until it exists there is nothing to show.
+        TDialogService::ShowMessage(
+            tiInformation, QStringLiteral("The folder ") + Quoted(QDir::toNativeSeparators(path)) + QStringLiteral(" is not a document"),
+            QStringLiteral("Quillory opens the files in it: choose them in the Open dialog."), Window());
         FHost.SetStatusText(QString());
         return false;
     }

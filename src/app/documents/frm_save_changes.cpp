@@ -1,6 +1,6 @@
 #include "app/documents/frm_save_changes.h"
 
-#include "app/platform/help_pages.h"
+#include "app/ui/help_viewer.h"
 #include "app/ui/task_dialog.h"
 #include "core/shell/document_tabs.h"
 #include "core/settings/mem_ini_file.h"
@@ -126,7 +126,7 @@ TFrmSaveChanges::TFrmSaveChanges(const QList<TSaveChangesItem>& items, QWidget* 
     connect(FYes, &QPushButton::clicked, this, [this] { Finish(scYes); });
     connect(dontSave, &QPushButton::clicked, this, [this] { Finish(scDontSave); });
     connect(cancel, &QPushButton::clicked, this, [this] { Finish(scCancel); });
-    connect(help, &QPushButton::clicked, this, [] { OpenHelpPage(QStringLiteral("closefiles.htm")); });
+    connect(help, &QPushButton::clicked, this, [] { ShowHelp(QStringLiteral("closefiles.htm")); });
     connect(FList, &QTreeWidget::itemChanged, this, &TFrmSaveChanges::UpdateCounter);
     connect(FList, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(this);
@@ -194,7 +194,7 @@ bool TFrmSaveChanges::eventFilter(QObject* watched, QEvent* event)
             return true;
         case Qt::Key_N: Finish(scDontSave); return true;
         case Qt::Key_C: Finish(scCancel); return true;
-        case Qt::Key_H: OpenHelpPage(QStringLiteral("closefiles.htm")); return true;
+        case Qt::Key_H: ShowHelp(QStringLiteral("closefiles.htm")); return true;
         default: break;
         }
     }

@@ -1191,6 +1191,18 @@ void TEditorControl::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // A key with Ctrl is a command or nothing, never text: Scintilla would type the "=" of
+    // Ctrl+= or the "." of Ctrl+. when no command has the key. AltGr (Ctrl with Alt where the
+    // system reports it so) still types its character.
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && !text.isEmpty()) {
+        QKeyEvent command(event->type(), event->key(), mods, event->nativeScanCode(), event->nativeVirtualKey(),
+                          event->nativeModifiers(), QString(), event->isAutoRepeat(), ushort(event->count()));
+        QsciScintillaBase::keyPressEvent(&command);
+        event->setAccepted(command.isAccepted());
+        FlushChanges();
+        return;
+    }
     QsciScintillaBase::keyPressEvent(event);
     FlushChanges();
 }

@@ -3,7 +3,7 @@
 #include "app/editor/editor_control.h"
 #include "app/search/find_controller.h"
 #include "app/documents/frm_editor.h"
-#include "app/platform/help_pages.h"
+#include "app/ui/help_viewer.h"
 #include "app/ui/task_dialog.h"
 #include "app/ui/vm_history_combo_box.h"
 
@@ -236,7 +236,7 @@ void TFrmFindReplace::FillReShortCuts(QMenu* menu, bool ofFind)
     }
     menu->addSeparator();
     QAction* help = menu->addAction(QStringLiteral("&Help on Regular Expressions"));
-    connect(help, &QAction::triggered, this, [] { OpenHelpPage(QStringLiteral("RegularExpressions.htm")); });
+    connect(help, &QAction::triggered, this, [] { ShowHelp(QStringLiteral("RegularExpressions.htm")); });
 }
 
 void TFrmFindReplace::SetMode()
@@ -347,7 +347,7 @@ void TFrmFindReplace::changeEvent(QEvent* event)
 void TFrmFindReplace::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1) {
-        OpenHelpPage(QStringLiteral("FindDialog.htm"));
+        ShowHelp(QStringLiteral("FindDialog.htm"));
         return;
     }
     if (event->key() == Qt::Key_Escape) {

@@ -10,7 +10,7 @@
 #include "app/host/main_commands.h"
 #include "app/language/export_feature.h"
 #include "app/language/syntax_feature.h"
-#include "app/platform/help_pages.h"
+#include "app/ui/help_viewer.h"
 #include "app/platform/shell_open.h"
 #include "app/search/find_feature.h"
 #include "app/shell/frm_splash.h"
@@ -70,6 +70,7 @@ TFrmMain::TFrmMain(const TStartupContext& context, QWidget* parent)
 
 TFrmMain::~TFrmMain()
 {
+    TDialogService::SetBeforeShow({});
     SaveWindowPosition();
     // The documents and the features go while the window is still whole: they reach it through
     // the host, which is gone once this destructor returns. Documents first, as they were made.
@@ -136,6 +137,7 @@ void TFrmMain::FormCreate()
     RefreshRecentMenus();
     if (FFirstRun)
         ResetWindowLayout(false);
+    TDialogService::SetBeforeShow([this] { CloseSplash(); });
     TDialogService::SetSuppressionStore(
         [file = FSettingsFileName](const QString& key) { return MessageBoxEnabled(file, key); },
         [file = FSettingsFileName](const QString& key) { RememberMessageBoxChoice(file, key, true, true); });
@@ -159,8 +161,8 @@ void TFrmMain::CreateMenus()
 
     FCommands->SetHandler("CmdExit", [this] { CmdExitExecute(); });
     FCommands->SetHandler("CmdAboutQuillory", [this] { CmdAboutQuilloryExecute(); });
-    FCommands->SetHandler("CmdHelpTopics", [] { OpenHelpPage(QString()); });
-    FCommands->SetHandler("CmdHelpIndex", [] { OpenHelpPage(QStringLiteral("index.htm"), QStringLiteral("index")); });
+    FCommands->SetHandler("CmdHelpTopics", [] { ShowHelp(QString()); });
+    FCommands->SetHandler("CmdHelpIndex", [] { ShowHelp(QStringLiteral("index.htm"), QStringLiteral("index")); });
     FCommands->SetHandler("CmdQuilloryOnTheWeb", [this] { OpenConfiguredAddress("HomePageURL", DefaultHomePage); });
     FCommands->SetHandler("CmdOnlineSupport", [this] { OpenConfiguredAddress("SupportURL", DefaultSupportPage); });
     FCommands->SetHandler("CmdViewToolbar", [this] {

@@ -8,7 +8,7 @@
 #include "app/documents/documents_service.h"
 #include "app/host/main_host.h"
 #include "core/settings/settings.h"
-#include "app/platform/help_pages.h"
+#include "app/ui/help_viewer.h"
 #include "app/ui/task_dialog.h"
 #include "core/settings/mem_ini_file.h"
 
@@ -107,9 +107,9 @@ TFrmWindowManager::TFrmWindowManager(TMainHost& host, QWidget* parent) : QDialog
     connect(close, &QPushButton::clicked, this, &TFrmWindowManager::CloseSelected);
     connect(copyPaths, &QPushButton::clicked, this, &TFrmWindowManager::CopyPaths);
     connect(copyTo, &QPushButton::clicked, this, &TFrmWindowManager::CopyFilesTo);
-    connect(help, &QPushButton::clicked, this, [] { OpenHelpPage(QStringLiteral("WindowOrganizer.htm")); });
+    connect(help, &QPushButton::clicked, this, [] { ShowHelp(QStringLiteral("WindowOrganizer.htm")); });
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [] { OpenHelpPage(QStringLiteral("WindowOrganizer.htm")); });
+    connect(f1, &QShortcut::activated, this, [] { ShowHelp(QStringLiteral("WindowOrganizer.htm")); });
     connect(FFilter, &QLineEdit::textChanged, this, &TFrmWindowManager::Fill);
     connect(FList, &QTreeWidget::itemSelectionChanged, this, &TFrmWindowManager::UpdateButtons);
     connect(FList, &QTreeWidget::itemDoubleClicked, this, &TFrmWindowManager::ActivateSelected);

@@ -1,6 +1,6 @@
 #include "app/ui/quillory_application.h"
 
-#include "app/platform/help_pages.h"
+#include "app/ui/help_viewer.h"
 #include "app/ui/task_dialog.h"
 #include "core/search/reg_expr_error.h"
 
@@ -75,7 +75,7 @@ void TQuilloryApplication::HandleException(const std::exception& error)
                         {ebOK, QStringLiteral("&OK"), {}}};
         spec.DefaultButton = ebOK;
         if (TDialogService::Ask(spec).Button == ebHelp) {
-            OpenHelpPage(QStringLiteral("RegularExpressions.htm"));
+            ShowHelp(QStringLiteral("RegularExpressions.htm"));
         }
         return;
     }

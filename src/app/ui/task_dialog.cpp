@@ -23,6 +23,18 @@ TDialogService::TResponder& Responder()
     return responder;
 }
 
+std::function<void()>& BeforeShow()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void RunBeforeShow()
+{
+    if (BeforeShow())
+        BeforeShow()();
+}
+
 TDialogService::TFileResponder& FileResponder()
 {
     static TDialogService::TFileResponder responder;
@@ -166,6 +178,7 @@ TTaskDialogResult TDialogService::Ask(const TTaskDialogSpec& spec, QWidget* pare
         return r;
     }
     TTaskDialogResult result;
+    RunBeforeShow();
     if (Responder()) {
         result = Responder()(spec);
     } else {
@@ -209,6 +222,11 @@ bool TDialogService::HasResponder()
     return bool(Responder());
 }
 
+void TDialogService::SetBeforeShow(std::function<void()> hook)
+{
+    BeforeShow() = std::move(hook);
+}
+
 void TDialogService::SetSuppressionStore(TKeyReader reader, TKeyWriter writer)
 {
     KeyReader() = std::move(reader);
@@ -233,6 +251,7 @@ bool TDialogService::InputQuery(const QString& title, const QString& prompt, QSt
 
 TFileDialogResult TDialogService::AskFile(const TFileDialogSpec& spec, QWidget* parent)
 {
+    RunBeforeShow();
     if (FileResponder())
         return FileResponder()(spec);
     QFileDialog dialog(parent ? parent : QApplication::activeWindow(), spec.Title, spec.Folder);
@@ -270,6 +289,7 @@ void TDialogService::SetFileResponder(TFileResponder responder)
 
 void TDialogService::AskFind(const TFindQuestionSpec& spec, const TFindHandler& findNext, QWidget* parent)
 {
+    RunBeforeShow();
     if (FindResponder()) {
         FindResponder()(spec, findNext);
         return;

@@ -136,4 +136,7 @@ public:
     static bool HasResponder();
 
     static void SetSuppressionStore(TKeyReader reader, TKeyWriter writer);
+    // Runs before any question is shown (or handed to a test's responder): the start-up window
+    // closes, so that no dialog opens behind it.
+    static void SetBeforeShow(std::function<void()> hook);
 };

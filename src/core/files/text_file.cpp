@@ -87,6 +87,18 @@ QString WithLineBreaks(QStringView text, TVMLineBreak lineBreak)
 
 } // namespace
 
+TVMEncoding EncodingFromChoice(int index)
+{
+    static constexpr TVMEncoding choices[] = {enAnsi, enUnicode, enUtf8, enUtf8NoSig, enBigEndian};
+    return index >= 0 && index < 5 ? choices[index] : enAnsi;
+}
+
+TVMLineBreak LineBreakFromChoice(int index)
+{
+    static constexpr TVMLineBreak choices[] = {LbDOS, LbUnix, LbMac};
+    return index >= 0 && index < 3 ? choices[index] : LbDOS;
+}
+
 QString EncodingName(TVMEncoding encoding)
 {
     switch (encoding) {

@@ -11,6 +11,12 @@
 
 enum TVMEncoding { enAnsi = 0, enUnicode = 1, enBigEndian = 2, enUtf8 = 3, enUtf8NoSig = 4 };
 
+// The encoding and line breaks a settings index chooses for new documents ("DefaultEncoding":
+// "Ansi ", "Unicode", "UTF-8", "UTF-8 No Signature", "Big Endian"; "DefaultEOL": "DOS (CR+LF)",
+// "UNIX (LF)", "Mac (CR)"). An index out of range gives the first entry.
+TVMEncoding EncodingFromChoice(int index);
+TVMLineBreak LineBreakFromChoice(int index);
+
 // "Ansi", "Unicode", "Big Endian", "UTF-8", "UTF-8 (No Signature)".
 QString EncodingName(TVMEncoding encoding);
 // "DOS (CR+LF)", "Mac (CR)", "Unix (LF)".

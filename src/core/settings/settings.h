@@ -89,8 +89,16 @@ struct TAppOptions
     int LastScrollTime = 150;
     int LastWorkSpaceSortMode = 0;
     bool SortbyLine = true;
-    int DefaultEOL = 0;      // index into "DOS (CR+LF)", "UNIX (LF)", "Mac (CR)"
-    int DefaultEncoding = 0; // index into "Ansi ", "Unicode", "UTF-8", "UTF-8 No Signature", "Big Endian"
+    // The line breaks and encoding of a new document: indexes into "DOS (CR+LF)", "UNIX (LF)",
+    // "Mac (CR)" and "Ansi ", "Unicode", "UTF-8", "UTF-8 No Signature", "Big Endian". Windows
+    // starts new text as CR LF and ANSI; elsewhere LF and UTF-8 without a signature.
+#ifdef Q_OS_WIN
+    int DefaultEOL = 0;
+    int DefaultEncoding = 0;
+#else
+    int DefaultEOL = 1;
+    int DefaultEncoding = 3;
+#endif
     int TabFileNameCutAt = 33;
 
     // Section "Display"

@@ -160,6 +160,29 @@ private Q_SLOTS:
         Run(u"CmdClose");
     }
 
+    void NewTextStartsInTheSettingsDefaults()
+    {
+        // On this platform new text is UTF-8 without a signature with LF breaks.
+        Run(u"CmdNewTxtFile");
+        QCOMPARE(int(FMain->CurrentFrame()->State().Encoding), int(enUtf8NoSig));
+        QCOMPARE(int(Editor()->LineBreak()), int(LbUnix));
+        Editor()->SetText(QStringLiteral("caf\u00e9\nline"));
+        const QString path = FData.path() + QStringLiteral("/new-defaults.txt");
+        FFiles = {TFileDialogResult{true, {path}, 0}};
+        Run(u"CmdSave");
+        QCOMPARE(ReadAll(path), QByteArray("caf\xC3\xA9\nline"));
+        Run(u"CmdClose");
+    }
+
+    void OpeningAFolderSaysItIsNoDocument()
+    {
+        const int frames = FMain->FrameCount();
+        QVERIFY(!FMain->LoadFile(FData.path(), false));
+        QCOMPARE(FMain->FrameCount(), frames);
+        QCOMPARE(FAsked.last().MainText,
+                 QStringLiteral("The folder \"") + QDir::toNativeSeparators(FData.path()) + QStringLiteral("\" is not a document"));
+    }
+
     void SplitViewPanesShareTheText()
     {
         Run(u"CmdNewTxtFile");

@@ -814,6 +814,35 @@ private Q_SLOTS:
         QCOMPARE(e->Text(), QStringLiteral("yabc"));
     }
 
+    void AKeyWithCtrlNeverTypesText_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        for (const auto& [key, text] : {std::pair{Qt::Key_Equal, "="}, std::pair{Qt::Key_Plus, "+"}, std::pair{Qt::Key_Minus, "-"},
+                                        std::pair{Qt::Key_Period, "."}, std::pair{Qt::Key_Comma, ","},
+                                        std::pair{Qt::Key_Semicolon, ";"}, std::pair{Qt::Key_0, "0"},
+                                        std::pair{Qt::Key_Apostrophe, "'"}})
+            QTest::newRow(qPrintable(QStringLiteral("Ctrl+") + QLatin1String(text))) << int(key) << QString::fromLatin1(text);
+    }
+    void AKeyWithCtrlNeverTypesText()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        auto e = ShownEditor(QStringLiteral("abc"));
+        // As the window system delivers it: the key's character comes with the event.
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, text);
+        QApplication::sendEvent(e.get(), &press);
+        QCOMPARE(e->Text(), QStringLiteral("abc"));
+        // AltGr, which some systems report as Ctrl with Alt, still types.
+        QKeyEvent altGr(QEvent::KeyPress, Qt::Key_At, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("@"));
+        QApplication::sendEvent(e.get(), &altGr);
+        QCOMPARE(e->Text(), QStringLiteral("@abc"));
+        // Commands on Ctrl keys still run.
+        QKeyEvent undo(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1A"));
+        QApplication::sendEvent(e.get(), &undo);
+        QCOMPARE(e->Text(), QStringLiteral("abc"));
+    }
+
     void DisplayOptionsAndCaretState()
     {
         auto e = ShownEditor(QStringLiteral("abc"));

@@ -1,13 +1,22 @@
 #include "quill_app_test.h"
 #include "app/documents/frm_editor.h"
 #include "app/editor/editor_control.h"
+#include "app/platform/shell_open.h"
 #include "app/shell/frm_main.h"
+#include "app/shell/frm_splash.h"
+#include "app/host/main_commands.h"
+#include "core/files/data_folders.h"
 #include "app/ui/quillory_application.h"
 #include "app/ui/task_dialog.h"
 #include "core/search/reg_expr_error.h"
 #include "core/settings/mem_ini_file.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QPointer>
+#include <QUrl>
+
+#include <sys/stat.h>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -138,6 +147,59 @@ private Q_SLOTS:
         QCOMPARE(f.Main->CurrentFrame()->Editor()->Text(), QStringLiteral("from the clipboard"));
         for (int i = 0; i < f.Main->FrameCount(); ++i)
             f.Main->FrameAt(i)->Editor()->SetModified(false);
+    }
+
+    void AQuestionAtStartUpClosesTheSplashFirst()
+    {
+        QTemporaryDir data;
+        const QString fifo = data.path() + QStringLiteral("/pipe.txt");
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        auto* splash = new TFrmSplash;
+        splash->show();
+        QPointer<TFrmSplash> guard(splash);
+        bool splashShownAtQuestion = true;
+        TDialogService::SetResponder([&](const TTaskDialogSpec& spec) {
+            FAsked << spec;
+            splashShownAtQuestion = guard && guard->isVisible();
+            return TTaskDialogResult{};
+        });
+        TStartupContext context;
+        context.Folders.DataFolder = data.path() + QLatin1Char('/');
+        context.Folders.SharedDataFolder = context.Folders.DataFolder;
+        context.SettingsFileName = context.Folders.SettingsFile();
+        context.Arguments = {fifo};
+        context.Splash = splash;
+        context.ShowSplash = true;
+        auto main = std::make_unique<TFrmMain>(context);
+        QSignalSpy loaded(main.get(), &TFrmMain::Loaded);
+        main->show();
+        QVERIFY(loaded.wait(5000));
+        QVERIFY(!FAsked.isEmpty());
+        QCOMPARE(FAsked.last().Content, QStringLiteral("It is not a regular file."));
+        QVERIFY(!splashShownAtQuestion);
+        main.reset();
+        delete guard.data();
+    }
+
+    void HelpWithoutABrowserSaysWhereThePagesAre()
+    {
+        QTemporaryDir data;
+        TMainFixture f(data.path());
+        TDataFolders folders = CurrentDataFolders();
+        TDataFolders shipped = folders;
+        shipped.SharedDataFolder = qEnvironmentVariable("QUILL_SHARE_DIR") + QLatin1Char('/');
+        SetCurrentDataFolders(shipped);
+        QList<QUrl> opened;
+        SetShellOpenHook([&opened](const QUrl& url) {
+            opened << url;
+            return false; // no browser on this machine
+        });
+        f.Main->Commands()->Action(u"CmdHelpTopics")->trigger();
+        SetShellOpenHook(nullptr);
+        SetCurrentDataFolders(folders);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(FAsked.last().MainText, QStringLiteral("No web browser could be started to show the help"));
+        QVERIFY2(FAsked.last().Content.contains(QStringLiteral("index.htm")), qPrintable(FAsked.last().Content));
     }
 
     void UnhandledErrorOffersContinueAndCopiesTheText()
