@@ -3,6 +3,29 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
+namespace {
+
+bool IsAscii(QByteArrayView bytes)
+{
+    // Eight bytes at a time: a large file is mostly this loop.
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ull)
+            return false;
+    }
+    for (; p < end; ++p)
+        if (uchar(*p) & 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
 TTextFileRead ReadTextFile(const QString& path, const TTextFileReadOptions& options)
 {
     TTextFileRead read;
@@ -52,7 +75,9 @@ TTextFileRead ReadTextFile(const QString& path, const TTextFileReadOptions& opti
     read.LineBreak = DetectLineBreak(read.Bytes, detected, &read.NoLineBreak);
     read.LongLine = options.LongLineCheck && read.NoLineBreak && read.Bytes.size() > options.LongLineSize;
     read.Encoding = detected;
-    if ((detected == enUtf8 || detected == enUtf8NoSig) && read.Utf8().isValidUtf8()) {
+    // Plain ASCII in ANSI is the same bytes in UTF-8: it goes to the editor as it is, too.
+    const bool asciiAnsi = detected == enAnsi && IsAscii(read.Bytes);
+    if (asciiAnsi || ((detected == enUtf8 || detected == enUtf8NoSig) && read.Utf8().isValidUtf8())) {
         // UTF-8 goes to the editor as it is, without a detour through UTF-16.
         read.Utf8InPlace = true;
         return read;

@@ -28,8 +28,8 @@ const char* const LoopFileVariable = "QUILL_SAVE_LOOP_FILE";
 const char* const LoopDataVariable = "QUILL_SAVE_LOOP_DATA";
 constexpr int Rounds = 20;
 
-// The two contents a save alternates between: about 100 MB of lines, and the same with one more
-// line, so that any part of either, or a mix, shows in the size or the bytes.
+// What the file holds: about 100 MB of lines, then the lines the saves have added, one a save.
+// Any part of a content, or a mix of two, shows in its size or its bytes.
 const QByteArray Line = QByteArray(60, 'a') + '\n';
 constexpr int Lines = 1700000;
 const QByteArray ExtraLine = "the extra line\n";
@@ -39,8 +39,8 @@ QByteArray ContentA()
     return Line.repeated(Lines);
 }
 
-// The child: opens the file and saves it again and again, adding and removing the last line,
-// until it is killed.
+// The child: opens the file and saves it again and again, each time with one more line at its
+// end, until it is killed.
 [[noreturn]] void SaveForever(const QString& path, const QString& dataFolder)
 {
     TDialogService::SetResponder([](const TTaskDialogSpec&) { return TTaskDialogResult{}; });
@@ -53,12 +53,8 @@ QByteArray ContentA()
     if (!main->LoadFile(path, false))
         std::_Exit(3);
     TEditorControl* editor = main->CurrentFrame()->Editor();
-    const int end = editor->TextLength();
     for (int round = 0;; ++round) {
-        if (editor->TextLength() > end)
-            editor->ReplaceRange(end, editor->TextLength() - end, QString());
-        else
-            editor->ReplaceRange(end, 0, QString::fromLatin1(ExtraLine));
+        editor->ReplaceRange(editor->TextLength(), 0, QString::fromLatin1(ExtraLine));
         std::fprintf(stdout, "saving %d\n", round);
         std::fflush(stdout);
         if (!main->DocumentsService()->SaveFrame(main->CurrentFrame()))
@@ -66,6 +62,18 @@ QByteArray ContentA()
         std::fprintf(stdout, "saved %d\n", round);
         std::fflush(stdout);
     }
+}
+
+// How many added lines a content holds after the first part, or -1 when it is no whole content.
+int AddedLines(const QByteArray& content, qsizetype base)
+{
+    if (content.size() < base || (content.size() - base) % ExtraLine.size() != 0)
+        return -1;
+    const int lines = int((content.size() - base) / ExtraLine.size());
+    for (int i = 0; i < lines; ++i)
+        if (QByteArrayView(content).sliced(base + i * ExtraLine.size(), ExtraLine.size()) != ExtraLine)
+            return -1;
+    return lines;
 }
 
 // Everything in the folder but the file: what killed saves left behind.
@@ -97,7 +105,7 @@ private Q_SLOTS:
         const QString folder = memory.Mounted() ? memory.Folder() : plain.path();
         const QString path = QDir(folder).filePath(QStringLiteral("big.txt"));
         const QByteArray a = ContentA();
-        const QByteArray b = a + ExtraLine;
+        int added = 0; // the lines on disk so far: a save adds one, nothing may take one away
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -146,7 +154,12 @@ private Q_SLOTS:
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QByteArray now = f.readAll();
-            QVERIFY2(now == a || now == b, qPrintable(QStringLiteral("round %1: %2 bytes on disk").arg(round).arg(now.size())));
+            const int lines = now.startsWith(a) ? AddedLines(now, a.size()) : -1;
+            // Each save that began adds one line, or none when it was killed before the rename.
+            QVERIFY2(lines >= added && lines <= added + target + 1,
+                     qPrintable(QStringLiteral("round %1: %2 bytes on disk, %3 lines added before")
+                                    .arg(round).arg(now.size()).arg(added)));
+            added = lines;
             RemoveLeftovers(folder, QStringLiteral("big.txt"));
         }
         // The point of the test: kills that landed while a save was writing the file.
