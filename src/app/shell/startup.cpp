@@ -27,7 +27,7 @@ int RunQuillory(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Quillory"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLORY_VERSION));
     TQuilloryApplication app(argc, argv);
-    app.setApplicationDisplayName(QStringLiteral("Quillory"));
+    // No display name: Qt would append it to every window's title; each title is the program's own.
     app.setQuitOnLastWindowClosed(false);
 
     QStringList arguments = app.arguments();

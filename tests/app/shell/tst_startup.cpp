@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -324,6 +325,41 @@ private Q_SLOTS:
                  output.constData());
         first->kill();
         first->waitForFinished();
+    }
+
+    void WindowTitlesAreTheProgramsOwn()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("a real window system needs xvfb-run and xdotool");
+        QTemporaryDir work;
+        for (const char* name : {"a.txt", "b.txt"}) {
+            QFile f(work.filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(name);
+        }
+        // The window system shows what the program asks for, and nothing added to it.
+        const QString script = QStringLiteral(
+            "\"$1\" /C \"$2/a.txt\" \"$2/b.txt\" & pid=$!\n"
+            "for i in $(seq 1 300); do w=$(xdotool search --name 'Quillory Compare' 2>/dev/null | head -1); "
+            "[ -n \"$w\" ] && break; sleep 0.2; done\n"
+            "for w in $(xdotool search --name 'Quillory' 2>/dev/null); do xdotool getwindowname $w; done\n"
+            "kill $pid\n");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                                              QStringLiteral("sh"), Program(), work.path()});
+        QVERIFY(p.waitForFinished(HangGuardMs * 2));
+        const QStringList titles = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const bool compareShown = std::any_of(titles.begin(), titles.end(), [](const QString& title) {
+            return title.endsWith(QStringLiteral(" - Quillory Compare"));
+        });
+        QVERIFY2(compareShown, qPrintable(titles.join(QLatin1Char(','))));
+        for (const QString& title : titles)
+            QVERIFY2(!title.endsWith(QStringLiteral(" \u2014 Quillory")), qPrintable(title));
     }
 
     void ALaterStartWaitsWhileTheFirstHoldsTheLock()
