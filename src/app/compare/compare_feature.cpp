@@ -116,7 +116,7 @@ void TCompareFeature::CmdCompareCurrentFileWithExecute()
     TFrmEditor* frame = FHost.CurrentFrame();
     if (!frame)
         return;
-    TFileDialogSpec spec;
+    TFileDialogInfo spec;
     spec.Title = QStringLiteral("Compare With");
     spec.Folder = frame->FileExists() ? QFileInfo(frame->State().Document).absolutePath() : QString();
     spec.Filters = {QStringLiteral("All Files (*)")};

@@ -75,7 +75,7 @@ void TCompareFinder::FindDialog(TCompareSide side)
 {
     TEditorControl* view = FPanes[side]->Editor();
     const QString selected = view->SelectedText();
-    TFindQuestionSpec spec;
+    TFindQuestionInfo spec;
     spec.Proposed.Text = !FSearchText.isEmpty() ? FSearchText : IsOneLine(selected) ? selected : view->CurrentWord();
     TDialogService::AskFind(
         spec,

@@ -653,7 +653,7 @@ bool TFrmCompare::WriteReport(const QString& fileName, QString* error) const
 
 void TFrmCompare::ExportReport()
 {
-    TFileDialogSpec spec;
+    TFileDialogInfo spec;
     spec.Title = QStringLiteral("Export Differences To HTML File");
     spec.Save = true;
     spec.FileName = QStringLiteral("Compare.htm");

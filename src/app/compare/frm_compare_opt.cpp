@@ -122,7 +122,7 @@ void TFrmCompareOpt::FillBox(QComboBox* box, const QString& section)
 
 void TFrmCompareOpt::Browse(QComboBox* box)
 {
-    TFileDialogSpec spec;
+    TFileDialogInfo spec;
     spec.Title = QStringLiteral("Open");
     const QFileInfo current(box->currentText());
     spec.Folder = box->currentText().isEmpty() ? QString() : current.absolutePath();

@@ -191,7 +191,7 @@ bool TDocumentsService::CloseFrame(TFrmEditor* frame, bool ask)
         return true;
     if (ask && frame->Editor()->Modified()) {
         ActivateFrame(frame);
-        TTaskDialogSpec spec;
+        TTaskDialogInfo spec;
         spec.Icon = tiQuestion;
         spec.MainText = frame->FileExists()
                             ? QStringLiteral("Do you want to save changes to ") + Quoted(frame->DisplayName()) + QLatin1Char('?')

@@ -25,7 +25,7 @@
 
 class TFrmEditor;
 class TMainHost;
-struct TFileDialogSpec;
+struct TFileDialogInfo;
 struct TTextFileRead;
 struct TWriteError;
 
@@ -142,7 +142,7 @@ private:
     bool AskOpenLockedFile(const QString& path);
     bool WriteFrameFile(TFrmEditor* frame, const QString& fileName, bool asCopy, TWriteError* error);
     bool RetrySaveAsAdmin(TFrmEditor* frame, const QString& fileName, bool asCopy);
-    TFileDialogSpec SaveDialogSpec(TFrmEditor* frame, const QString& title) const;
+    TFileDialogInfo SaveDialogInfo(TFrmEditor* frame, const QString& title) const;
     bool SaveForClose(TFrmEditor* frame);
     // Shows why a read failed; false always, for the caller's return.
     bool ReadFailed(const QString& fileName, const TTextFileRead& read);

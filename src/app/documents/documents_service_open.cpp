@@ -114,7 +114,7 @@ bool TDocumentsService::AskOpenLockedFile(const QString& path)
 {
     enum { lkOpen = 1, lkDontOpen };
     FHost.CloseSplash();
-    TTaskDialogSpec spec;
+    TTaskDialogInfo spec;
     spec.Icon = tiWarning;
     spec.MainText = QStringLiteral("The file ") + Quoted(path) + QStringLiteral(" is locked for editing");
     spec.Content = QStringLiteral("You may open the file but you might not be able to save any modifications to it. "
@@ -225,7 +225,7 @@ bool TDocumentsService::LoadFile(const QString& fileName, bool semiLoad, int lin
     int binaryChoice = 0;
     bool asCopy = false;
     if (options.WarnBinaryFiles && read.Binary) {
-        TTaskDialogSpec spec;
+        TTaskDialogInfo spec;
         spec.Title = QStringLiteral("Binary file detected");
         spec.Icon = tiWarning;
         spec.MainText = QStringLiteral("The file ") + Quoted(info.fileName()) + QStringLiteral(" is probably in binary format");
@@ -366,7 +366,7 @@ bool TDocumentsService::ReloadFrame(TFrmEditor* frame)
         return false;
     }
     if (frame->Warning() != fwFileChanged) {
-        TTaskDialogSpec spec;
+        TTaskDialogInfo spec;
         spec.Icon = tiQuestion;
         spec.MainText = QStringLiteral("Do you want to reload the file ") + Quoted(frame->DisplayName()) + QLatin1Char('?');
         if (frame->Editor()->Modified())

@@ -60,7 +60,7 @@ bool TDocumentsService::RetrySaveAsAdmin(TFrmEditor* frame, const QString& fileN
 {
     const auto failed = [&] {
         enum { faSaveAs = 1, faCancel };
-        TTaskDialogSpec spec;
+        TTaskDialogInfo spec;
         spec.Title = QStringLiteral("Failed to save ") + Quoted(fileName);
         spec.Icon = tiError;
         spec.MainText = QStringLiteral("The document could not be saved");
@@ -119,7 +119,7 @@ bool TDocumentsService::RetrySaveAsAdmin(TFrmEditor* frame, const QString& fileN
 bool TDocumentsService::SaveFrameFile(TFrmEditor* frame, const QString& fileName, bool asCopy)
 {
     if (!asCopy && frame->State().LoneTrailingByte && !FSavingAll) {
-        TTaskDialogSpec spec;
+        TTaskDialogInfo spec;
         spec.Title = QStringLiteral("Save File");
         spec.Icon = tiWarning;
         spec.MainText = QStringLiteral("The file ") + frame->DisplayName() + QStringLiteral(" ends in half a character");
@@ -139,7 +139,7 @@ bool TDocumentsService::SaveFrameFile(TFrmEditor* frame, const QString& fileName
         // Full disks and read-only places: another location is the way out, not more rights.
         enum { sfSaveAs = 1, sfCancel };
         const QString folder = QDir::toNativeSeparators(QFileInfo(fileName).absolutePath());
-        TTaskDialogSpec spec;
+        TTaskDialogInfo spec;
         spec.Title = QStringLiteral("Save File");
         spec.Icon = tiError;
         spec.MainText = QStringLiteral("Failed to save ") + Quoted(fileName);
@@ -154,7 +154,7 @@ bool TDocumentsService::SaveFrameFile(TFrmEditor* frame, const QString& fileName
         return asCopy ? SaveFrameAsCopy(frame) : SaveFrameAs(frame);
     }
     enum { adRetry = 1, adSaveAs, adCancel };
-    TTaskDialogSpec spec;
+    TTaskDialogInfo spec;
     spec.Title = QStringLiteral("Access Denied");
     spec.Icon = tiError;
     spec.MainText = QStringLiteral("Failed to save ") + Quoted(fileName);
@@ -181,7 +181,7 @@ bool TDocumentsService::SaveFrame(TFrmEditor* frame)
     if (!frame->FileExists())
         return SaveFrameAs(frame);
     if (frame->State().Encoding == enAnsi && !FitsAnsi(frame->Editor()->Text())) {
-        TTaskDialogSpec spec;
+        TTaskDialogInfo spec;
         spec.Title = QStringLiteral("Save File");
         spec.Icon = tiWarning;
         spec.MainText = QStringLiteral("The file ") + frame->DisplayName() + QStringLiteral(" contains double byte charactes");
@@ -194,7 +194,7 @@ bool TDocumentsService::SaveFrame(TFrmEditor* frame)
             return false;
     }
     if (frame->State().BinaryFile && FHost.AppOptions().WarnBinaryFiles) {
-        TTaskDialogSpec spec;
+        TTaskDialogInfo spec;
         spec.Title = QStringLiteral("Save File");
         spec.Icon = tiWarning;
         spec.MainText = QStringLiteral("The file ") + frame->DisplayName() + QStringLiteral(" is probably in binary format");
@@ -208,7 +208,7 @@ bool TDocumentsService::SaveFrame(TFrmEditor* frame)
     }
     if (frame->IsReadOnly()) {
         enum { roSaveAs = 1, roOverwrite, roCancel };
-        TTaskDialogSpec spec;
+        TTaskDialogInfo spec;
         spec.Icon = tiWarning;
         spec.MainText = QStringLiteral("The file ") + frame->DisplayName()
                         + QStringLiteral(" cannot be saved because it is write-protected");
@@ -248,9 +248,9 @@ bool TDocumentsService::SaveFrame(TFrmEditor* frame)
     return true;
 }
 
-TFileDialogSpec TDocumentsService::SaveDialogSpec(TFrmEditor* frame, const QString& title) const
+TFileDialogInfo TDocumentsService::SaveDialogInfo(TFrmEditor* frame, const QString& title) const
 {
-    TFileDialogSpec ask;
+    TFileDialogInfo ask;
     ask.Title = title;
     ask.Save = true;
     const QString& document = frame->State().Document;
@@ -274,7 +274,7 @@ bool TDocumentsService::SaveFrameAs(TFrmEditor* frame)
     if (!frame)
         return false;
     while (true) {
-        const TFileDialogSpec ask = SaveDialogSpec(frame, QStringLiteral("Save As"));
+        const TFileDialogInfo ask = SaveDialogInfo(frame, QStringLiteral("Save As"));
         const TFileDialogResult chosen = TDialogService::AskFile(ask, Window());
         if (!chosen.Accepted || chosen.Files.isEmpty())
             return false;
@@ -316,7 +316,7 @@ bool TDocumentsService::SaveFrameAsCopy(TFrmEditor* frame)
 {
     if (!frame)
         return false;
-    const TFileDialogResult chosen = TDialogService::AskFile(SaveDialogSpec(frame, QStringLiteral("Save As Copy")), Window());
+    const TFileDialogResult chosen = TDialogService::AskFile(SaveDialogInfo(frame, QStringLiteral("Save As Copy")), Window());
     if (!chosen.Accepted || chosen.Files.isEmpty())
         return false;
     const QString path = QFileInfo(chosen.Files.first()).absoluteFilePath();
@@ -332,7 +332,7 @@ bool TDocumentsService::SaveFrameAsCopy(TFrmEditor* frame)
 
 bool TDocumentsService::SaveAllDocuments()
 {
-    TTaskDialogSpec spec;
+    TTaskDialogInfo spec;
     spec.Title = QStringLiteral("Save All");
     spec.Icon = tiQuestion;
     spec.MainText = QStringLiteral("Are you sure you want to save all modified documents?");
@@ -366,7 +366,7 @@ bool TDocumentsService::SaveFrameAsTemplate(TFrmEditor* frame)
     if (!frame)
         return false;
     const QString& document = frame->State().Document;
-    TInputQuerySpec ask;
+    TInputQueryInfo ask;
     ask.Title = QStringLiteral("Save Template");
     ask.Prompt = QStringLiteral("Template Name:");
     if (frame->FileExists())
@@ -385,7 +385,7 @@ bool TDocumentsService::SaveFrameAsTemplate(TFrmEditor* frame)
     const QString target = folder + name + extension;
     if (QFileInfo::exists(target)) {
         enum { toOverwrite = 1, toDontOverwrite };
-        TTaskDialogSpec spec;
+        TTaskDialogInfo spec;
         spec.Title = QStringLiteral("Save Template");
         spec.Icon = tiQuestion;
         spec.MainText = QStringLiteral("This template already exists, do you want to overwrite it?");
@@ -462,7 +462,7 @@ bool TDocumentsService::SetFrameEncoding(TFrmEditor* frame, TVMEncoding encoding
     if (!frame)
         return false;
     if (encoding == enAnsi && frame->State().Encoding != enAnsi && !FitsAnsi(frame->Editor()->Text())) {
-        TTaskDialogSpec spec;
+        TTaskDialogInfo spec;
         spec.Title = QStringLiteral("Encoding");
         spec.Icon = tiWarning;
         spec.MainText = QStringLiteral("are you sure you want to set the file encoding to Ansi?");
@@ -478,7 +478,7 @@ bool TDocumentsService::SetFrameEncoding(TFrmEditor* frame, TVMEncoding encoding
     }
     if (encoding == enUtf8NoSig && !FHost.AppOptions().DetectUtf8NoSig) {
         enum { uoTurnOn = 1, uoDontTurnOn, uoCancel };
-        TTaskDialogSpec spec;
+        TTaskDialogInfo spec;
         spec.Icon = tiQuestion;
         spec.MainText = QStringLiteral("The option to automatically detect UTF-8 documents is turned off");
         spec.Content = QStringLiteral("You have set the encoding of the current document to UTF-8 without signature, "

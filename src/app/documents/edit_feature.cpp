@@ -137,7 +137,7 @@ bool TEditFeature::PasteFileList()
     if (files.isEmpty())
         return false;
     enum { pfOpen = 1, pfList, pfCancel };
-    TTaskDialogSpec spec;
+    TTaskDialogInfo spec;
     spec.Icon = tiQuestion;
     spec.MainText = QStringLiteral("A set of files has been detected in the clipboard");
     spec.Content = QStringLiteral("Select an action to do with this file list");

@@ -149,7 +149,7 @@ void TFilesFeature::OpenAddress(const QString& address)
             return;
         }
     }
-    TTaskDialogSpec spec;
+    TTaskDialogInfo spec;
     spec.Icon = tiQuestion;
     spec.MainText = QStringLiteral("Do you want to open ") + Quoted(QDir::toNativeSeparators(path)) + QLatin1Char('?');
     spec.Content = info.isDir() ? QStringLiteral("The folder opens in the file manager.")
@@ -164,7 +164,7 @@ void TFilesFeature::CmdOpenExecute()
 {
     const TAppOptions& options = FHost.AppOptions();
     TFrmEditor* frame = FHost.CurrentFrame();
-    TFileDialogSpec ask;
+    TFileDialogInfo ask;
     ask.Title = QStringLiteral("Open");
     ask.MultiSelect = true;
     ask.Folder = options.OpenFileSameDoc && frame && frame->FileExists()
@@ -248,7 +248,7 @@ void TFilesFeature::CmdMailRecipientExecute(bool attachment)
 
 void TFilesFeature::CmdImportTextFromHTMLFileExecute()
 {
-    TFileDialogSpec ask;
+    TFileDialogInfo ask;
     ask.Title = QStringLiteral("Import HTML");
     ask.Filters = {QStringLiteral("HTML Files (*.htm *.html)"), QStringLiteral("PHP Files (*.php)"),
                    QStringLiteral("ASP files (*.asp *.aspx)"), QStringLiteral("JSP files (*.jsp)"),
@@ -271,7 +271,7 @@ void TFilesFeature::CmdImportTextFromHTMLFileExecute()
     const bool readable = file.open(QIODevice::ReadOnly);
     if (readable && IsProbablyBinary(file.peek(DetectionWindow))) {
         enum { hiImport = 1, hiCancel };
-        TTaskDialogSpec spec;
+        TTaskDialogInfo spec;
         spec.Icon = tiQuestion;
         spec.MainText = QStringLiteral("This file does not see to be an HTML file, continue importing?");
         spec.Buttons = {{hiImport, QStringLiteral("&Import"), {}}, {hiCancel, QStringLiteral("&Cancel"), {}}};

@@ -42,7 +42,7 @@ TSaveChangesResult TFrmSaveChanges::Execute(const QList<TSaveChangesItem>& items
     if (Responder())
         return Responder()(items);
     if (TDialogService::HasResponder()) {
-        TTaskDialogSpec spec;
+        TTaskDialogInfo spec;
         spec.Title = QStringLiteral("Save Changes");
         spec.MainText = QStringLiteral("Save changes to the selected files?");
         QStringList names;

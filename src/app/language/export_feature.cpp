@@ -39,10 +39,10 @@ QString ExportTitle(const TFrmEditor* frame)
 
 // The save dialog for an export: the document's name up to its first "." with the new extension,
 // in the document's folder. Only the name is cut at the dot, never a folder.
-TFileDialogSpec ExportDialog(const TFrmEditor* frame, const QString& title, const QString& extension,
+TFileDialogInfo ExportDialog(const TFrmEditor* frame, const QString& title, const QString& extension,
                              const QString& filter)
 {
-    TFileDialogSpec ask;
+    TFileDialogInfo ask;
     ask.Title = title;
     ask.Save = true;
     QString name = frame->FileExists() ? QFileInfo(frame->State().Document).fileName() : frame->DisplayName();
@@ -55,7 +55,7 @@ TFileDialogSpec ExportDialog(const TFrmEditor* frame, const QString& title, cons
     return ask;
 }
 
-QString ChosenFile(const TFileDialogSpec& ask, QWidget* parent)
+QString ChosenFile(const TFileDialogInfo& ask, QWidget* parent)
 {
     const TFileDialogResult chosen = TDialogService::AskFile(ask, parent);
     if (!chosen.Accepted || chosen.Files.isEmpty())

@@ -232,7 +232,7 @@ bool TSyntaxFeature::OfferInstall(QString& path)
     QString installed = path;
     if (!InstallSyntax(installed))
         return true;
-    TTaskDialogSpec ask;
+    TTaskDialogInfo ask;
     ask.Icon = tiQuestion;
     ask.MainText = QStringLiteral("The syntax has been installed");
     ask.Content = QStringLiteral("Do you wish to open the installed syntax file?");
@@ -262,7 +262,7 @@ bool TSyntaxFeature::InstallSyntax(QString& fileName)
     const QString destination = QDir(target).filePath(source.fileName());
     const bool exists = QFileInfo::exists(destination);
 
-    TTaskDialogSpec ask;
+    TTaskDialogInfo ask;
     ask.Title = QStringLiteral("Quillory");
     ask.Icon = tiWarning;
     ask.MainText = (exists ? QStringLiteral("Do you want to update the ") : QStringLiteral("Do you want to install the "))

@@ -458,7 +458,7 @@ void TFrmFindReplace::BtnReplaceAllClick()
         search->DoReplaceSel(CmbFind->currentText(), CmbReplace->currentText(), e->SelStart() + e->SelLength(),
                              e->SelStart(), o.RE, o.MatchWord, o.MatchCase);
     } else {
-        TTaskDialogSpec spec;
+        TTaskDialogInfo spec;
         spec.Title = QStringLiteral("Replace All");
         spec.Icon = tiQuestion;
         if (o.Wrap) {

@@ -191,7 +191,7 @@ void TFrmMain::CreateFeatures()
 void TFrmMain::CmdAboutQuilloryExecute()
 {
     RecoverySave();
-    TTaskDialogSpec spec;
+    TTaskDialogInfo spec;
     spec.Title = QStringLiteral("About Quillory");
     spec.Icon = tiInformation;
     spec.MainText = QStringLiteral("Quillory %1").arg(QApplication::applicationVersion());
@@ -567,7 +567,7 @@ void TFrmMain::SaveDockLayout()
 void TFrmMain::ResetWindowLayout(bool ask)
 {
     if (ask) {
-        TTaskDialogSpec spec;
+        TTaskDialogInfo spec;
         spec.Icon = tiQuestion;
         spec.MainText = QStringLiteral("Are you sure you want to restore the default window layout?");
         spec.Footer = QStringLiteral("This action cannot be undone");

@@ -124,7 +124,7 @@ void TFrmMain::RefreshRecentMenus()
 
 void TFrmMain::CmdImportExportExecute()
 {
-    TTaskDialogSpec spec;
+    TTaskDialogInfo spec;
     spec.Title = QStringLiteral("Import and Export Settings");
     spec.MainText = QStringLiteral("Welcome to the Import and Export Settings Tool");
     spec.Content = QStringLiteral("You can use this tool to export the current set of settings or import a saved set "
@@ -139,7 +139,7 @@ void TFrmMain::CmdImportExportExecute()
     const QStringList filters{QStringLiteral("Settings files (*.Settings *.settings)"), QStringLiteral("All Files (*)")};
     switch (TDialogService::Ask(spec, this).Button) {
     case ieExport: {
-        TFileDialogSpec ask;
+        TFileDialogInfo ask;
         ask.Title = QStringLiteral("Export Settings");
         ask.Save = true;
         ask.Folder = QDir::homePath();
@@ -158,7 +158,7 @@ void TFrmMain::CmdImportExportExecute()
         return;
     }
     case ieImport: {
-        TFileDialogSpec ask;
+        TFileDialogInfo ask;
         ask.Title = QStringLiteral("Import Settings");
         ask.Folder = QDir::homePath();
         ask.Filters = filters;

@@ -274,7 +274,7 @@ void TFrmWindowManager::CopyPaths()
 
 void TFrmWindowManager::CopyFilesTo()
 {
-    TFileDialogSpec ask;
+    TFileDialogInfo ask;
     ask.Title = QStringLiteral("Select a target folder ");
     ask.Directory = true;
     const TFileDialogResult chosen = TDialogService::AskFile(ask, this);
@@ -306,7 +306,7 @@ void TFrmWindowManager::CopyFilesTo()
         return;
     }
     enum { fcOpen = 1, fcClose };
-    TTaskDialogSpec spec;
+    TTaskDialogInfo spec;
     spec.Title = QStringLiteral("File copy");
     spec.Icon = tiInformation;
     spec.MainText = QStringLiteral("Do you want to open the target folder?");

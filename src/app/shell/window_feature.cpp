@@ -367,7 +367,7 @@ void TWindowFeature::CmdFileHistoryExecute()
         return;
     if (!FHost.CurrentFrame()->FileExists() || HistoryRevisions(FHost.CurrentFrame()->State().Document).isEmpty()) {
         enum { fhSetFull = 1, fhCancel };
-        TTaskDialogSpec spec;
+        TTaskDialogInfo spec;
         spec.Title = QStringLiteral("File History");
         spec.Icon = tiInformation;
         spec.MainText = QStringLiteral("This file has no recorded history");

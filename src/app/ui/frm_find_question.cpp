@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-TFrmFindQuestion::TFrmFindQuestion(const TFindQuestionSpec& spec, TDialogService::TFindHandler findNext,
+TFrmFindQuestion::TFrmFindQuestion(const TFindQuestionInfo& spec, TDialogService::TFindHandler findNext,
                                    QWidget* parent)
     : QDialog(parent), FFindNextHandler(std::move(findNext))
 {

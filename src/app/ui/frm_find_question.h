@@ -16,7 +16,7 @@ class TFrmFindQuestion : public QDialog
 {
     Q_OBJECT
 public:
-    TFrmFindQuestion(const TFindQuestionSpec& spec, TDialogService::TFindHandler findNext, QWidget* parent);
+    TFrmFindQuestion(const TFindQuestionInfo& spec, TDialogService::TFindHandler findNext, QWidget* parent);
 
     // What the dialog asks for now.
     TFindQuestionResult Answer() const;

@@ -13,7 +13,7 @@ TInputQuery::TResponder& Responder()
 
 } // namespace
 
-TInputQueryResult TInputQuery::Ask(const TInputQuerySpec& spec, QWidget* parent)
+TInputQueryResult TInputQuery::Ask(const TInputQueryInfo& spec, QWidget* parent)
 {
     if (Responder())
         return Responder()(spec);

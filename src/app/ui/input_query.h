@@ -8,7 +8,7 @@
 
 class QWidget;
 
-struct TInputQuerySpec
+struct TInputQueryInfo
 {
     QString Title;
     QString Prompt;
@@ -25,8 +25,8 @@ class TInputQuery
 {
 public:
     // Shows the question modally (or hands it to the test responder).
-    static TInputQueryResult Ask(const TInputQuerySpec& spec, QWidget* parent = nullptr);
-    using TResponder = std::function<TInputQueryResult(const TInputQuerySpec&)>;
+    static TInputQueryResult Ask(const TInputQueryInfo& spec, QWidget* parent = nullptr);
+    using TResponder = std::function<TInputQueryResult(const TInputQueryInfo&)>;
     // Tests answer through this instead of a window; nullptr restores the window.
     static void SetResponder(TResponder responder);
 };

@@ -67,7 +67,7 @@ void TQuilloryApplication::HandleException(const std::exception& error)
         QApplication::restoreOverrideCursor();
 
     if (dynamic_cast<const ERegExprError*>(&error)) {
-        TTaskDialogSpec spec;
+        TTaskDialogInfo spec;
         spec.Icon = tiError;
         spec.MainText = QStringLiteral("There is a problem with your regular expression");
         spec.Content = QString::fromUtf8(error.what());
@@ -81,7 +81,7 @@ void TQuilloryApplication::HandleException(const std::exception& error)
     }
 
     const QString description = ErrorDescription(error);
-    TTaskDialogSpec spec;
+    TTaskDialogInfo spec;
     spec.Icon = tiError;
     spec.MainText = QStringLiteral("Quillory encountered a problem. We are sorry for this inconvenience");
     spec.Content = description

@@ -75,7 +75,7 @@ QStyle::StandardPixmap PixmapFor(TTaskIcon icon)
 class TFrmTaskDialog : public QDialog
 {
 public:
-    TFrmTaskDialog(const TTaskDialogSpec& spec, QWidget* parent) : QDialog(parent), FSpec(spec)
+    TFrmTaskDialog(const TTaskDialogInfo& spec, QWidget* parent) : QDialog(parent), FSpec(spec)
     {
         setWindowTitle(spec.Title);
         setObjectName(QStringLiteral("FrmTaskDialog"));
@@ -160,7 +160,7 @@ public:
     }
 
 private:
-    TTaskDialogSpec FSpec;
+    TTaskDialogInfo FSpec;
     QCheckBox* FCheck = nullptr;
     QLineEdit* FInput = nullptr;
     int FChosen = 0;
@@ -168,7 +168,7 @@ private:
 
 } // namespace
 
-TTaskDialogResult TDialogService::Ask(const TTaskDialogSpec& spec, QWidget* parent)
+TTaskDialogResult TDialogService::Ask(const TTaskDialogInfo& spec, QWidget* parent)
 {
     const bool canSuppress = !spec.DontShowKey.isEmpty() && KeyReader();
     if (canSuppress && !KeyReader()(spec.DontShowKey)) {
@@ -194,7 +194,7 @@ TTaskDialogResult TDialogService::Ask(const TTaskDialogSpec& spec, QWidget* pare
 
 void TDialogService::ShowMessage(TTaskIcon icon, const QString& mainText, const QString& content, QWidget* parent)
 {
-    TTaskDialogSpec spec;
+    TTaskDialogInfo spec;
     spec.Icon = icon;
     spec.MainText = mainText;
     spec.Content = content;
@@ -204,7 +204,7 @@ void TDialogService::ShowMessage(TTaskIcon icon, const QString& mainText, const 
 
 bool TDialogService::Confirm(const QString& mainText, const QString& content, QWidget* parent)
 {
-    TTaskDialogSpec spec;
+    TTaskDialogInfo spec;
     spec.Icon = tiQuestion;
     spec.MainText = mainText;
     spec.Content = content;
@@ -235,7 +235,7 @@ void TDialogService::SetSuppressionStore(TKeyReader reader, TKeyWriter writer)
 
 bool TDialogService::InputQuery(const QString& title, const QString& prompt, QString& value, QWidget* parent)
 {
-    TTaskDialogSpec spec;
+    TTaskDialogInfo spec;
     spec.Title = title;
     spec.Content = prompt;
     spec.Input = true;
@@ -249,7 +249,7 @@ bool TDialogService::InputQuery(const QString& title, const QString& prompt, QSt
     return true;
 }
 
-TFileDialogResult TDialogService::AskFile(const TFileDialogSpec& spec, QWidget* parent)
+TFileDialogResult TDialogService::AskFile(const TFileDialogInfo& spec, QWidget* parent)
 {
     RunBeforeShow();
     if (FileResponder())
@@ -287,7 +287,7 @@ void TDialogService::SetFileResponder(TFileResponder responder)
     FileResponder() = std::move(responder);
 }
 
-void TDialogService::AskFind(const TFindQuestionSpec& spec, const TFindHandler& findNext, QWidget* parent)
+void TDialogService::AskFind(const TFindQuestionInfo& spec, const TFindHandler& findNext, QWidget* parent)
 {
     RunBeforeShow();
     if (FindResponder()) {

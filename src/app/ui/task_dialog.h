@@ -20,7 +20,7 @@ struct TTaskDialogButton
 };
 
 // One question: the parts of a task dialog.
-struct TTaskDialogSpec
+struct TTaskDialogInfo
 {
     QString Title = QStringLiteral("Quillory");
     QString MainText;
@@ -52,7 +52,7 @@ struct TTaskDialogResult
 };
 
 // A file dialog: open (one or many files) or save.
-struct TFileDialogSpec
+struct TFileDialogInfo
 {
     QString Title;
     QString Folder;
@@ -85,7 +85,7 @@ struct TFindQuestionResult
 // A find question: "Fi&nd what:" prefilled with Proposed.Text, "Match &whole word only",
 // "Match &case", "&Up" / "&Down" as proposed, "&Find Next" and "Cancel". It stays open until it is
 // cancelled; every "&Find Next" hands the dialog's answer at that moment to the find handler.
-struct TFindQuestionSpec
+struct TFindQuestionInfo
 {
     QString Title = QStringLiteral("Find");
     TFindQuestionResult Proposed;
@@ -98,14 +98,14 @@ enum TTaskButtonId { tbOK = 1, tbCancel = 2, tbYes = 6, tbNo = 7 };
 class TDialogService
 {
 public:
-    using TResponder = std::function<TTaskDialogResult(const TTaskDialogSpec&)>;
+    using TResponder = std::function<TTaskDialogResult(const TTaskDialogInfo&)>;
     // Where the "MessageBox" keys are kept: a callback that reads a key (true = show) and
     // one that writes it as false. Without them every question is shown.
     using TKeyReader = std::function<bool(const QString& key)>;
     using TKeyWriter = std::function<void(const QString& key)>;
 
     // Shows the question modally (or hands it to the test responder) and returns the answer.
-    static TTaskDialogResult Ask(const TTaskDialogSpec& spec, QWidget* parent = nullptr);
+    static TTaskDialogResult Ask(const TTaskDialogInfo& spec, QWidget* parent = nullptr);
 
     // A message with one "&OK" button.
     static void ShowMessage(TTaskIcon icon, const QString& mainText, const QString& content = QString(),
@@ -118,17 +118,17 @@ public:
     static bool InputQuery(const QString& title, const QString& prompt, QString& value, QWidget* parent = nullptr);
 
     // A file dialog (or the test's answer to it).
-    static TFileDialogResult AskFile(const TFileDialogSpec& spec, QWidget* parent = nullptr);
-    using TFileResponder = std::function<TFileDialogResult(const TFileDialogSpec&)>;
+    static TFileDialogResult AskFile(const TFileDialogInfo& spec, QWidget* parent = nullptr);
+    using TFileResponder = std::function<TFileDialogResult(const TFileDialogInfo&)>;
     static void SetFileResponder(TFileResponder responder);
 
     // A find question (or the test's answers to it): findNext runs once for each "&Find Next",
     // while the dialog is open; AskFind returns when the dialog is closed.
     using TFindHandler = std::function<void(const TFindQuestionResult& answer)>;
-    static void AskFind(const TFindQuestionSpec& spec, const TFindHandler& findNext, QWidget* parent = nullptr);
+    static void AskFind(const TFindQuestionInfo& spec, const TFindHandler& findNext, QWidget* parent = nullptr);
     // A test's find responder plays the user: it calls findNext for each "&Find Next" it presses
     // and returns to cancel the dialog. nullptr restores the window.
-    using TFindResponder = std::function<void(const TFindQuestionSpec& spec, const TFindHandler& findNext)>;
+    using TFindResponder = std::function<void(const TFindQuestionInfo& spec, const TFindHandler& findNext)>;
     static void SetFindResponder(TFindResponder responder);
 
     // Tests answer every dialog through this instead of a window; pass nullptr to restore.

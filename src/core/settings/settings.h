@@ -8,7 +8,7 @@
 // state that belongs to windows (toolbars, panels, shortcuts, menus) comes in as plain data.
 //
 // Every routine writes its keys where they are: sections are never erased wholesale, so keys and
-// sections that this program does not know (a newer version's, a plug-in's, another Part's of
+// sections that this program does not know (a newer version's, a plug-in's, another subsystem's of
 // the same section) survive every save.
 #pragma once
 

@@ -57,7 +57,7 @@ private:
     QTemporaryDir FData;
     QTemporaryDir FFiles;
     std::unique_ptr<TFrmMain> FMain;
-    QList<TTaskDialogSpec> FAsked;
+    QList<TTaskDialogInfo> FAsked;
     QList<TFileDialogResult> FFileAnswers;
     int FDialogsRun = 0;
     std::function<bool(TFrmCompareOpt&)> FDialogAnswer;
@@ -87,7 +87,7 @@ private:
     QStringList AskedTexts() const
     {
         QStringList texts;
-        for (const TTaskDialogSpec& spec : FAsked)
+        for (const TTaskDialogInfo& spec : FAsked)
             texts << spec.MainText;
         return texts;
     }
@@ -95,14 +95,14 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        TDialogService::SetResponder([this](const TTaskDialogSpec& spec) {
+        TDialogService::SetResponder([this](const TTaskDialogInfo& spec) {
             FAsked << spec;
             TTaskDialogResult r;
             r.Button = spec.Buttons.isEmpty() ? tbOK : spec.Buttons.first().Id;
             r.Text = spec.InputText;
             return r;
         });
-        TDialogService::SetFileResponder([this](const TFileDialogSpec&) {
+        TDialogService::SetFileResponder([this](const TFileDialogInfo&) {
             return FFileAnswers.isEmpty() ? TFileDialogResult{} : FFileAnswers.takeFirst();
         });
         TFrmCompareOpt::SetTestResponder([this](TFrmCompareOpt& dialog) {
@@ -403,10 +403,10 @@ private Q_SLOTS:
             const int row = pane->ParagraphFromPosition(pane->SelStart());
             return QStringLiteral("%1:%2:%3").arg(row).arg(pane->SelStart() - pane->ParagraphStart(row)).arg(pane->SelLength());
         };
-        QList<TFindQuestionSpec> asked;
+        QList<TFindQuestionInfo> asked;
         QStringList found;
         std::function<void(const TDialogService::TFindHandler&)> pressFindNext;
-        TDialogService::SetFindResponder([&](const TFindQuestionSpec& spec, const TDialogService::TFindHandler& findNext) {
+        TDialogService::SetFindResponder([&](const TFindQuestionInfo& spec, const TDialogService::TFindHandler& findNext) {
             asked << spec;
             if (pressFindNext)
                 pressFindNext(findNext);
@@ -535,6 +535,34 @@ private Q_SLOTS:
         };
         FMain->Commands()->Action(u"CmdCompareFiles")->trigger();
         QCOMPARE(offered, a);
+    }
+
+    void theHistoriesReadBackExactlyWhatWasWritten()
+    {
+        // A name beginning with the list format's tilde, and one ending in a space, which the
+        // settings file's trimming would take away without it.
+        QVERIFY(QDir().mkpath(FFiles.filePath(QStringLiteral("~home"))));
+        const QString a = FFiles.filePath(QStringLiteral("~home/~tilde.txt"));
+        const QString b = FFiles.filePath(QStringLiteral("ends in space.txt "));
+        for (const QString& path : {a, b}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(path.toUtf8());
+        }
+        FDialogAnswer = [&](TFrmCompareOpt& d) {
+            d.CmbFile1()->setEditText(a);
+            d.CmbFile2()->setEditText(b);
+            return true;
+        };
+        FMain->Commands()->Action(u"CmdCompareFiles")->trigger();
+        CloseCompare();
+        QStringList offered;
+        FDialogAnswer = [&](TFrmCompareOpt& d) {
+            offered = {d.CmbFile1()->itemText(0), d.CmbFile2()->itemText(0)};
+            return false;
+        };
+        FMain->Commands()->Action(u"CmdCompareFiles")->trigger();
+        QCOMPARE(offered, (QStringList{a, b}));
     }
 
     void viewTogglesAndIsRemembered()

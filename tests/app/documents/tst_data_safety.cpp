@@ -25,7 +25,7 @@ private:
     QTemporaryDir FData;
     QTemporaryDir FWork;
     std::unique_ptr<TFrmMain> FMain;
-    QList<TTaskDialogSpec> FAsked;
+    QList<TTaskDialogInfo> FAsked;
     QList<TTaskDialogResult> FAnswers;
     QList<TFileDialogResult> FFiles;
 
@@ -48,11 +48,11 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        TDialogService::SetResponder([this](const TTaskDialogSpec& spec) {
+        TDialogService::SetResponder([this](const TTaskDialogInfo& spec) {
             FAsked << spec;
             return FAnswers.isEmpty() ? TTaskDialogResult{} : FAnswers.takeFirst();
         });
-        TDialogService::SetFileResponder([this](const TFileDialogSpec&) {
+        TDialogService::SetFileResponder([this](const TFileDialogInfo&) {
             return FFiles.isEmpty() ? TFileDialogResult{} : FFiles.takeFirst();
         });
         FMain = MakeTestMainWindow(FData.path());
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QCOMPARE(FAsked.last().Content,
                  QStringLiteral("No space left on device in the folder \"") + disk.Folder() + QLatin1Char('"'));
         QCOMPARE(FAsked.last().Buttons.size(), 2); // Save As and Cancel: more rights would not help
-        for (const TTaskDialogSpec& asked : std::as_const(FAsked))
+        for (const TTaskDialogInfo& asked : std::as_const(FAsked))
             QVERIFY(asked.Title != QStringLiteral("Access Denied"));
         QCOMPARE(ReadAll(path), QByteArray(20000, 'o'));
         QVERIFY(Editor()->Modified());

@@ -33,7 +33,7 @@ class TTestDocuments : public QObject
 private:
     QTemporaryDir FData;
     std::unique_ptr<TFrmMain> FMain;
-    QList<TTaskDialogSpec> FAsked;
+    QList<TTaskDialogInfo> FAsked;
     QList<int> FAnswers;
     QList<TFileDialogResult> FFiles;
 
@@ -43,13 +43,13 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        TDialogService::SetResponder([this](const TTaskDialogSpec& spec) {
+        TDialogService::SetResponder([this](const TTaskDialogInfo& spec) {
             FAsked << spec;
             TTaskDialogResult r;
             r.Button = FAnswers.isEmpty() ? 0 : FAnswers.takeFirst();
             return r;
         });
-        TDialogService::SetFileResponder([this](const TFileDialogSpec&) {
+        TDialogService::SetFileResponder([this](const TFileDialogInfo&) {
             return FFiles.isEmpty() ? TFileDialogResult{} : FFiles.takeFirst();
         });
         TStartupContext context;
@@ -424,7 +424,7 @@ private Q_SLOTS:
         QCOMPARE(FAsked.last().Title, QStringLiteral("Binary file detected"));
         QCOMPARE(FMain->FrameCount(), 0);
         FAnswers = {3}; // as hex, a copy (the box is checked by default)
-        TDialogService::SetResponder([this](const TTaskDialogSpec& spec) {
+        TDialogService::SetResponder([this](const TTaskDialogInfo& spec) {
             FAsked << spec;
             return TTaskDialogResult{FAnswers.isEmpty() ? 0 : FAnswers.takeFirst(), spec.CheckBoxChecked, true, {}};
         });
@@ -486,7 +486,7 @@ private Q_SLOTS:
 private:
     void initTestCase_Responder()
     {
-        TDialogService::SetResponder([this](const TTaskDialogSpec& spec) {
+        TDialogService::SetResponder([this](const TTaskDialogInfo& spec) {
             FAsked << spec;
             TTaskDialogResult r;
             r.Button = FAnswers.isEmpty() ? 0 : FAnswers.takeFirst();

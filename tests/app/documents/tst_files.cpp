@@ -57,13 +57,13 @@ private:
     QTemporaryDir FData;
     QTemporaryDir FWork; // outside the data folders, where locks apply
     std::unique_ptr<TFrmMain> FMain;
-    QList<TTaskDialogSpec> FAsked;
+    QList<TTaskDialogInfo> FAsked;
     QList<TTaskDialogResult> FAnswers;
     QList<TFileDialogResult> FFiles;
     int FFileDialogs = 0;
     QList<TInputQueryResult> FInputs;
     QList<TMailMessage> FMails;
-    std::function<void(const TTaskDialogSpec&)> FOnAsk;
+    std::function<void(const TTaskDialogInfo&)> FOnAsk;
 
     void Run(const char16_t* command) { FMain->Commands()->Action(QStringView(command))->trigger(); }
     TEditorControl* Editor() const { return FMain->CurrentFrame()->Editor(); }
@@ -85,17 +85,17 @@ private Q_SLOTS:
     {
         // The size limit below must fail writes, not end the process.
         std::signal(SIGXFSZ, SIG_IGN);
-        TDialogService::SetResponder([this](const TTaskDialogSpec& spec) {
+        TDialogService::SetResponder([this](const TTaskDialogInfo& spec) {
             FAsked << spec;
             if (FOnAsk)
                 FOnAsk(spec);
             return FAnswers.isEmpty() ? TTaskDialogResult{} : FAnswers.takeFirst();
         });
-        TDialogService::SetFileResponder([this](const TFileDialogSpec&) {
+        TDialogService::SetFileResponder([this](const TFileDialogInfo&) {
             ++FFileDialogs;
             return FFiles.isEmpty() ? TFileDialogResult{} : FFiles.takeFirst();
         });
-        TInputQuery::SetResponder([this](const TInputQuerySpec&) {
+        TInputQuery::SetResponder([this](const TInputQueryInfo&) {
             return FInputs.isEmpty() ? TInputQueryResult{} : FInputs.takeFirst();
         });
         SetMailHook([this](const TMailMessage& message) {
@@ -219,7 +219,7 @@ private Q_SLOTS:
         FFiles = {TFileDialogResult{true, {path}, 0}};
         Answer({3});
         becomeOther();
-        FOnAsk = [&](const TTaskDialogSpec&) { other.reset(); };
+        FOnAsk = [&](const TTaskDialogInfo&) { other.reset(); };
         Run(u"CmdSaveAs");
         other.reset();
         QCOMPARE(FAsked.last().Title, QStringLiteral("Access Denied"));

@@ -43,7 +43,7 @@ QByteArray ContentA()
 // end, until it is killed.
 [[noreturn]] void SaveForever(const QString& path, const QString& dataFolder)
 {
-    TDialogService::SetResponder([](const TTaskDialogSpec&) { return TTaskDialogResult{}; });
+    TDialogService::SetResponder([](const TTaskDialogInfo&) { return TTaskDialogResult{}; });
     TDataFolders folders;
     folders.DataFolder = dataFolder + QLatin1Char('/');
     TMemIniFile settings(folders.SettingsFile());

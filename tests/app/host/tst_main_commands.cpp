@@ -58,7 +58,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        TDialogService::SetResponder([](const TTaskDialogSpec&) { return TTaskDialogResult{}; });
+        TDialogService::SetResponder([](const TTaskDialogInfo&) { return TTaskDialogResult{}; });
         FMain = MakeMain(FData.path());
     }
     void cleanupTestCase()

@@ -65,8 +65,8 @@ private:
     QTemporaryDir FData;
     QTemporaryDir FWork;
     std::unique_ptr<TFrmMain> FMain;
-    QList<TTaskDialogSpec> FAsked;
-    QList<TFileDialogSpec> FFileAsked;
+    QList<TTaskDialogInfo> FAsked;
+    QList<TFileDialogInfo> FFileAsked;
     QList<TFileDialogResult> FFiles;
 
     void Run(const char16_t* command) { FMain->Commands()->Action(QStringView(command))->trigger(); }
@@ -89,11 +89,11 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        TDialogService::SetResponder([this](const TTaskDialogSpec& spec) {
+        TDialogService::SetResponder([this](const TTaskDialogInfo& spec) {
             FAsked << spec;
             return TTaskDialogResult{};
         });
-        TDialogService::SetFileResponder([this](const TFileDialogSpec& spec) {
+        TDialogService::SetFileResponder([this](const TFileDialogInfo& spec) {
             FFileAsked << spec;
             return FFiles.isEmpty() ? TFileDialogResult{} : FFiles.takeFirst();
         });

@@ -43,7 +43,7 @@ private:
     QTemporaryDir FShared;
     QTemporaryDir FWork;
     std::unique_ptr<TFrmMain> FMain;
-    QList<TTaskDialogSpec> FAsked;
+    QList<TTaskDialogInfo> FAsked;
     QList<TTaskDialogResult> FAnswers;
 
     TFrmEditor* Frame() const { return FMain->CurrentFrame(); }
@@ -89,7 +89,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        TDialogService::SetResponder([this](const TTaskDialogSpec& spec) {
+        TDialogService::SetResponder([this](const TTaskDialogInfo& spec) {
             FAsked << spec;
             return FAnswers.isEmpty() ? TTaskDialogResult{} : FAnswers.takeFirst();
         });

@@ -26,7 +26,7 @@ class TTestFindReplace : public QObject
 private:
     QTemporaryDir FData;
     std::unique_ptr<TFrmMain> FMain;
-    QList<TTaskDialogSpec> FAsked;
+    QList<TTaskDialogInfo> FAsked;
     QList<int> FAnswers;
 
     void Run(const char16_t* command) { FMain->Commands()->Action(QStringView(command))->trigger(); }
@@ -61,7 +61,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        TDialogService::SetResponder([this](const TTaskDialogSpec& spec) {
+        TDialogService::SetResponder([this](const TTaskDialogInfo& spec) {
             FAsked << spec;
             TTaskDialogResult r;
             r.Button = FAnswers.isEmpty() ? tbOK : FAnswers.takeFirst();

@@ -65,7 +65,7 @@ class TTestFrmMain : public QObject
 {
     Q_OBJECT
 private:
-    QList<TTaskDialogSpec> FAsked;
+    QList<TTaskDialogInfo> FAsked;
     TTaskDialogResult FAnswer;
 
 private Q_SLOTS:
@@ -73,7 +73,7 @@ private Q_SLOTS:
     {
         FAsked.clear();
         FAnswer = {};
-        TDialogService::SetResponder([this](const TTaskDialogSpec& spec) {
+        TDialogService::SetResponder([this](const TTaskDialogInfo& spec) {
             FAsked << spec;
             return FAnswer;
         });
@@ -158,7 +158,7 @@ private Q_SLOTS:
         splash->show();
         QPointer<TFrmSplash> guard(splash);
         bool splashShownAtQuestion = true;
-        TDialogService::SetResponder([&](const TTaskDialogSpec& spec) {
+        TDialogService::SetResponder([&](const TTaskDialogInfo& spec) {
             FAsked << spec;
             splashShownAtQuestion = guard && guard->isVisible();
             return TTaskDialogResult{};
@@ -208,7 +208,7 @@ private Q_SLOTS:
         FAnswer.Checked = true;
         QTimer::singleShot(0, [] { throw std::runtime_error("disk on fire"); });
         QTRY_COMPARE(FAsked.size(), 1);
-        const TTaskDialogSpec& spec = FAsked.first();
+        const TTaskDialogInfo& spec = FAsked.first();
         QCOMPARE(spec.Title, QStringLiteral("Quillory"));
         QCOMPARE(spec.MainText, QStringLiteral("Quillory encountered a problem. We are sorry for this inconvenience"));
         QVERIFY(spec.Content.startsWith(QStringLiteral("An unhandled exception has occurred:\r\nClass : std::runtime_error\r\ndisk on fire\r\n\r\n")));

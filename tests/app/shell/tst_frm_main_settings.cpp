@@ -34,7 +34,7 @@ class TTestFrmMainSettings : public QObject
 {
     Q_OBJECT
 private:
-    QList<TTaskDialogSpec> FAsked;
+    QList<TTaskDialogInfo> FAsked;
     QList<TTaskDialogResult> FAnswers;
     QList<TFileDialogResult> FFiles;
 
@@ -44,11 +44,11 @@ private Q_SLOTS:
         FAsked.clear();
         FAnswers.clear();
         FFiles.clear();
-        TDialogService::SetResponder([this](const TTaskDialogSpec& spec) {
+        TDialogService::SetResponder([this](const TTaskDialogInfo& spec) {
             FAsked << spec;
             return FAnswers.isEmpty() ? TTaskDialogResult{} : FAnswers.takeFirst();
         });
-        TDialogService::SetFileResponder([this](const TFileDialogSpec&) {
+        TDialogService::SetFileResponder([this](const TFileDialogInfo&) {
             return FFiles.isEmpty() ? TFileDialogResult{} : FFiles.takeFirst();
         });
     }
@@ -81,7 +81,7 @@ private Q_SLOTS:
     {
         QTemporaryDir data;
         auto main = MakeMain(data.path());
-        TTaskDialogSpec spec;
+        TTaskDialogInfo spec;
         spec.MainText = QStringLiteral("Are you sure you want to save all modified documents?");
         spec.Buttons = {{tbYes, QStringLiteral("&Yes"), {}}, {tbNo, QStringLiteral("&No"), {}}};
         spec.DontShowKey = QStringLiteral("ConfirmSaveAll");

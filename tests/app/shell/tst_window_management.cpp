@@ -69,7 +69,7 @@ private:
     QTemporaryDir FData;
     QTemporaryDir FData2;
     std::unique_ptr<TFrmMain> FMain;
-    QList<TTaskDialogSpec> FAsked;
+    QList<TTaskDialogInfo> FAsked;
     QList<int> FAnswers;
     QList<TFileDialogResult> FFiles;
     QList<TSaveChangesItem> FListed;
@@ -92,13 +92,13 @@ private:
     }
     void Responders()
     {
-        TDialogService::SetResponder([this](const TTaskDialogSpec& spec) {
+        TDialogService::SetResponder([this](const TTaskDialogInfo& spec) {
             FAsked << spec;
             TTaskDialogResult r;
             r.Button = FAnswers.isEmpty() ? 0 : FAnswers.takeFirst();
             return r;
         });
-        TDialogService::SetFileResponder([this](const TFileDialogSpec&) {
+        TDialogService::SetFileResponder([this](const TFileDialogInfo&) {
             return FFiles.isEmpty() ? TFileDialogResult{} : FFiles.takeFirst();
         });
         TFrmSaveChanges::SetResponder([this](const QList<TSaveChangesItem>& items) {

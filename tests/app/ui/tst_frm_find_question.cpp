@@ -24,7 +24,7 @@ class TTestFrmFindQuestion : public QObject
 private Q_SLOTS:
     void showsTheProposedAnswer()
     {
-        TFindQuestionSpec spec;
+        TFindQuestionInfo spec;
         spec.Proposed = {QStringLiteral("needle"), false, true, false};
         TFrmFindQuestion dialog(spec, {}, nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Find"));
@@ -41,7 +41,7 @@ private Q_SLOTS:
     void everyFindNextHandsOverTheAnswerAndTheDialogStaysOpenUntilCancelled()
     {
         QStringList answers;
-        TFrmFindQuestion dialog(TFindQuestionSpec(), [&](const TFindQuestionResult& answer) { answers << Describe(answer); },
+        TFrmFindQuestion dialog(TFindQuestionInfo(), [&](const TFindQuestionResult& answer) { answers << Describe(answer); },
                                 nullptr);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
