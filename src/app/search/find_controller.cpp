@@ -120,6 +120,14 @@ void TFindController::QuickFind(bool forward)
     if (!search)
         return;
     const bool wrap = FHost.EditorOptions().WrapQuickSearch;
+    // Typed into the toolbar find box, the box's text is the one to find, not the document's
+    // selection.
+    if (FFindBar && FFindBar->lineEdit()->hasFocus() && !FFindBar->currentText().isEmpty()) {
+        sLastQuickFindText = FFindBar->currentText();
+        TEditorControl* e = CurrentFrame()->Editor();
+        const int from = forward ? e->SelStart() + e->SelLength() : e->SelStart();
+        e->SetSelection(from, 0);
+    }
     if (forward)
         search->DoQuickFindForward(sLastQuickFindText, wrap);
     else
@@ -182,6 +190,13 @@ bool TFindController::eventFilter(QObject* watched, QEvent* event)
 
 void TFindController::FocusFindBar()
 {
+    if (FFindBar && FFindBar->isVisible()) {
+                    FFindBar->setFocus(Qt::ShortcutFocusReason);
+                    FFindBar->lineEdit()->selectAll();
+                }
+            }, Qt::QueuedConnection);
+            return;
+        }
     if (FFindBar && FFindBar->isVisible()) {
         FFindBar->setFocus(Qt::ShortcutFocusReason);
         FFindBar->lineEdit()->selectAll();

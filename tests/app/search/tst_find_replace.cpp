@@ -13,6 +13,7 @@
 #include "core/settings/mem_ini_file.h"
 
 #include <QAction>
+#include <QToolBar>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -519,6 +520,38 @@ private Q_SLOTS:
         QCOMPARE(Editor()->CaretParagraph(), 0);
         Find()->FindBarAccepted(QStringLiteral("x"), true);
         QCOMPARE(Status(), QStringLiteral(" Invalid line"));
+    }
+
+    void TheFindBoxAnswersItsKeys()
+    {
+        Open("one\ntwo\nthree\ntwo\n", 0, false, QString());
+        Window()->close();
+        // A short toolbar, so the box is not in its overflow menu on this small screen.
+        const QStringList before = FMain->Commands()->CommandList(clToolbar);
+        FMain->Commands()->SetCommandList(clToolbar, {QStringLiteral("CmdFindBar"), QStringLiteral("CmdQuickFindForward")});
+        QTRY_VERIFY(Find()->CmbFindBar() && Find()->CmbFindBar()->isVisible());
+        TVMHistoryComboBox* box = Find()->CmbFindBar();
+        // As a user does it: the box takes the focus, a text is typed, Enter searches.
+        Run(u"CmdFindBar");
+        QTRY_VERIFY(box->lineEdit()->hasFocus());
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("three"));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QCOMPARE(Editor()->SelectedText(), QStringLiteral("three"));
+        // Shift+Enter goes to the line typed.
+        Run(u"CmdFindBar");
+        box->lineEdit()->clear();
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("2"));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(Editor()->CaretParagraph(), 1);
+        // Quick find from the box looks for the box's text, not the last selection.
+        Editor()->SetSelection(0, 3); // "one"
+        Run(u"CmdFindBar");
+        box->lineEdit()->clear();
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("two"));
+        Run(u"CmdQuickFindForward");
+        QCOMPARE(Editor()->SelectedText(), QStringLiteral("two"));
+        QCOMPARE(Editor()->CaretParagraph(), 1);
+        FMain->Commands()->SetCommandList(clToolbar, before);
     }
 
     void WordHighlightTakesTheWordAtTheCaret()
