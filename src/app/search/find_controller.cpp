@@ -191,13 +191,6 @@ bool TFindController::eventFilter(QObject* watched, QEvent* event)
 void TFindController::FocusFindBar()
 {
     if (FFindBar && FFindBar->isVisible()) {
-                    FFindBar->setFocus(Qt::ShortcutFocusReason);
-                    FFindBar->lineEdit()->selectAll();
-                }
-            }, Qt::QueuedConnection);
-            return;
-        }
-    if (FFindBar && FFindBar->isVisible()) {
         FFindBar->setFocus(Qt::ShortcutFocusReason);
         FFindBar->lineEdit()->selectAll();
     }
