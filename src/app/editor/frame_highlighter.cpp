@@ -167,7 +167,7 @@ void TFrameHighlighter::Release()
     if (FEnabled && FHeldFirst >= 0) {
         const int first = FHeldFirst;
         const int last = std::min(FHeldLast, FStore->ParagraphCount() - 1);
-        if (last - first < SliceParagraphs) {
+        if (last - first < SliceParagraphs && first <= FStore->FormattedCount()) {
             // A few paragraphs (an undo step, say): formatted and painted now, as one edit is.
             PaintRange(first, last - first + 1);
             // What the rescan did not settle after them is the background's.
@@ -201,6 +201,11 @@ void TFrameHighlighter::Restart()
 bool TFrameHighlighter::IsComplete() const
 {
     return FStore->IsComplete() && FPaintedUpTo >= FStore->ParagraphCount();
+}
+
+int TFrameHighlighter::FormattedParagraphs() const
+{
+    return FStore->FormattedCount();
 }
 
 void TFrameHighlighter::FormatAll()
@@ -252,7 +257,10 @@ void TFrameHighlighter::Changed(int position, int removedLength, int insertedLen
         return;
     }
     const int rescanned = FStore->ParagraphsChanged(first, removed + 1, inserted + 1);
-    PaintRange(first, std::max(1, rescanned));
+    // An edit beyond what the background has reached (the end of a document just opened) is
+    // painted when the background gets there: formatting everything before it now would stall typing.
+    if (first <= FStore->FormattedCount())
+        PaintRange(first, std::max(1, rescanned));
     if (!FStore->IsComplete() || FPaintedUpTo < FStore->ParagraphCount())
         FSlices.start();
 }

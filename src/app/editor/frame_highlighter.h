@@ -36,6 +36,8 @@ public:
     // Formats and paints everything now (tests, export).
     void FormatAll();
     bool IsComplete() const;
+    // How many paragraphs from the start are formatted (and may be painted).
+    int FormattedParagraphs() const;
     void SetEnabled(bool on);
     bool IsEnabled() const { return FEnabled; }
     // While held (holds nest), edits only mark the paragraphs they touch and nothing is formatted

@@ -75,6 +75,29 @@ private Q_SLOTS:
             QVERIFY(editor.StyleAt(editor.ParagraphStart(line)).Foreground != QColor(0, 0, 255));
     }
 
+    // Typing at the end of a long document right after it opened waits for no formatting: the
+    // background colours the edit when it gets there. Both for one edit and for an undo step.
+    void AnEditBeyondTheFormattedStartWaitsForTheBackground()
+    {
+        const int lines = 20 * TFrameHighlighter::SliceParagraphs;
+        TEditorControl editor;
+        editor.LoadText(QStringLiteral("int a;\n").repeated(lines));
+        TFrameHighlighter highlighter(&editor);
+        Configure(highlighter.Chain());
+        editor.ReplaceRange(editor.TextLength(), 0, QStringLiteral("int z;"));
+        QVERIFY2(highlighter.FormattedParagraphs() < lines / 2, qPrintable(QString::number(highlighter.FormattedParagraphs())));
+        editor.BeginUndoAction();
+        editor.ReplaceRange(editor.ParagraphStart(lines - 3), 3, QStringLiteral("xxx"));
+        editor.ReplaceRange(editor.ParagraphStart(lines - 1), 3, QStringLiteral("yyy"));
+        editor.EndUndoAction();
+        editor.Undo();
+        QVERIFY2(highlighter.FormattedParagraphs() < lines / 2, qPrintable(QString::number(highlighter.FormattedParagraphs())));
+        highlighter.FormatAll();
+        for (int line : {lines - 3, lines - 1, lines})
+            QCOMPARE(editor.StyleAt(editor.ParagraphStart(line)).Foreground, QColor(0, 0, 255));
+        QVERIFY(editor.StyleAt(editor.ParagraphStart(lines) + 4).Foreground != QColor(0, 0, 255));
+    }
+
     void TypingIntoAColouredDocument()
     {
         TEditorControl editor;
