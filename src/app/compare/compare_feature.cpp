@@ -98,8 +98,9 @@ void TCompareFeature::CmdCompareFilesExecute()
 
 void TCompareFeature::OpenCompareWindow(const QString& file1, const QString& file2)
 {
-    // The command line names files only; a name made of digits is still a file.
-    RunCompare(TCompareSource::File(file1), TCompareSource::File(file2), StoredCompareOptions(FHost.AppOptions()));
+    // The command line names files only; a name made of digits is still a file. The first name is
+    // the left pane (side 2, the "Compare:" file of the dialog), the second the right.
+    RunCompare(TCompareSource::File(file2), TCompareSource::File(file1), StoredCompareOptions(FHost.AppOptions()));
 }
 
 bool TCompareFeature::CloseCompareWindowIfActive()

@@ -63,6 +63,8 @@ TFrmCompare::TFrmCompare(TMainHost& host)
     TFormPosition position;
     if (ReadFormPosition(TMemIniFile(FHost.SettingsFileName()), QStringLiteral("FrmCompare"), &position))
         PlaceWindow(this, position, QSize(200, 150));
+    else
+        CentreWindowOver(this, host.HostWindow());
 }
 
 TFrmCompare::~TFrmCompare()

@@ -201,6 +201,7 @@ void TFrmCompareOpt::accept()
 
 bool TFrmCompareOpt::Run()
 {
+    TDialogService::PrepareToShow();
     if (GResponder) {
         if (!GResponder(*this) || !Validate())
             return false;

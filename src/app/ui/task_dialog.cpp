@@ -222,6 +222,11 @@ bool TDialogService::HasResponder()
     return bool(Responder());
 }
 
+void TDialogService::PrepareToShow()
+{
+    RunBeforeShow();
+}
+
 void TDialogService::SetBeforeShow(std::function<void()> hook)
 {
     BeforeShow() = std::move(hook);

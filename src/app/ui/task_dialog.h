@@ -139,4 +139,6 @@ public:
     // Runs before any question is shown (or handed to a test's responder): the start-up window
     // closes, so that no dialog opens behind it.
     static void SetBeforeShow(std::function<void()> hook);
+    // Dialogs of their own call this before they show (or are handed to a test's responder).
+    static void PrepareToShow();
 };

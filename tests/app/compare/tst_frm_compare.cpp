@@ -1,5 +1,6 @@
 #include "quill_app_test.h"
 #include "quill_main_window.h"
+#include "app/compare/compare_pane.h"
 #include "app/compare/frm_compare.h"
 #include "app/compare/frm_compare_opt.h"
 #include "app/editor/editor_control.h"
@@ -14,6 +15,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
+#include <QSplitter>
 
 namespace {
 
@@ -78,9 +81,10 @@ private:
         QCoreApplication::processEvents();
         QVERIFY(!TFrmCompare::Instance());
     }
-    TFrmCompare* CompareFiles(const QString& a, const QString& b)
+    // The command line names the left pane (side 2) first.
+    TFrmCompare* CompareFiles(const QString& side1, const QString& side2)
     {
-        FMain->RunCommandLine({QStringLiteral("/C"), a, b}, false);
+        FMain->RunCommandLine({QStringLiteral("/C"), side2, side1}, false);
         QCoreApplication::processEvents();
         return TFrmCompare::Instance();
     }
@@ -185,7 +189,32 @@ private Q_SLOTS:
         TFrmCompare* w = TFrmCompare::Instance();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("1 Difference \u00B7 1 change - Quillory Compare"));
-        QVERIFY(w->HeaderMarkup(csSide1).contains(QStringLiteral("with space &quot;quoted&quot;.txt")));
+        QVERIFY(w->HeaderMarkup(csSide2).contains(QStringLiteral("with space &quot;quoted&quot;.txt")));
+    }
+
+    // "quillcompare a b" shows a on the left (or above), whether the editor was running or not,
+    // and a window nobody placed yet opens over the main window, inside the screen.
+    void theFirstNameIsTheLeftPane()
+    {
+        const QString first = Write(QStringLiteral("first.txt"), "1\n2\n");
+        const QString second = Write(QStringLiteral("second.txt"), "1\n3\n");
+        const auto leftHeader = [] {
+            TFrmCompare* w = TFrmCompare::Instance();
+            auto* splitter = w ? w->findChild<QSplitter*>() : nullptr;
+            auto* pane = splitter ? qobject_cast<TComparePane*>(splitter->widget(0)) : nullptr;
+            return pane ? w->HeaderMarkup(pane->Side()) : QStringLiteral("<no left pane>");
+        };
+        FMain->RunCommandLine({QStringLiteral("/C"), first, second}, false);
+        QCoreApplication::processEvents();
+        QVERIFY2(leftHeader().contains(QStringLiteral("first.txt")), qPrintable(leftHeader()));
+        TFrmCompare* w = TFrmCompare::Instance();
+        const QRect screen = FMain->screen()->availableGeometry();
+        QVERIFY2(screen.contains(w->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height())));
+        QVERIFY(w->x() > screen.left() && w->y() > screen.top());
+        CloseCompare();
+        FMain->HandOver(QStringLiteral("/C|") + first + QLatin1Char('|') + second);
+        QCoreApplication::processEvents();
+        QVERIFY2(leftHeader().contains(QStringLiteral("first.txt")), qPrintable(leftHeader()));
     }
 
     void aFileNamedLikeADocumentHandleIsReadAsAFile()

@@ -4,6 +4,7 @@
 #include "app/platform/shell_open.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/frm_splash.h"
+#include "app/compare/frm_compare_opt.h"
 #include "app/host/main_commands.h"
 #include "core/files/data_folders.h"
 #include "app/ui/quillory_application.h"
@@ -177,6 +178,38 @@ private Q_SLOTS:
         QVERIFY(!FAsked.isEmpty());
         QCOMPARE(FAsked.last().Content, QStringLiteral("It is not a regular file."));
         QVERIFY(!splashShownAtQuestion);
+        main.reset();
+        delete guard.data();
+    }
+
+    void TheCompareDialogAtStartUpClosesTheSplashFirst()
+    {
+        QTemporaryDir data;
+        auto* splash = new TFrmSplash;
+        splash->show();
+        QPointer<TFrmSplash> guard(splash);
+        bool asked = false;
+        bool splashShownAtDialog = true;
+        TFrmCompareOpt::SetTestResponder([&](TFrmCompareOpt&) {
+            asked = true;
+            splashShownAtDialog = guard && guard->isVisible();
+            return false;
+        });
+        TStartupContext context;
+        context.Folders.DataFolder = data.path() + QLatin1Char('/');
+        context.Folders.SharedDataFolder = context.Folders.DataFolder;
+        context.SettingsFileName = context.Folders.SettingsFile();
+        context.Arguments = {QStringLiteral("/C"), data.filePath(QStringLiteral("missing-a.txt")),
+                             data.filePath(QStringLiteral("missing-b.txt"))};
+        context.Splash = splash;
+        context.ShowSplash = true;
+        auto main = std::make_unique<TFrmMain>(context);
+        QSignalSpy loaded(main.get(), &TFrmMain::Loaded);
+        main->show();
+        QVERIFY(loaded.wait(5000));
+        TFrmCompareOpt::SetTestResponder(nullptr);
+        QVERIFY(asked);
+        QVERIFY(!splashShownAtDialog);
         main.reset();
         delete guard.data();
     }
