@@ -1,12 +1,37 @@
 #include "core/export/plus_to_html.h"
 
 #include "core/files/ansi_codec.h"
+#include "core/language/url_highlighter.h"
 
 #include <QIODevice>
 #include <QSet>
 #include <QtEndian>
 
 namespace {
+
+// An address the highlighter marked in a paragraph, and what its link points to.
+struct TAddress {
+    int Start = 0;
+    int End = 0;
+    QString Href;
+};
+
+std::vector<TAddress> AddressesOf(const std::vector<TSpan>& spans, const QString& text)
+{
+    std::vector<TAddress> addresses;
+    for (const TSpan& span : spans) {
+        if (span.Kind != TSpanKind::skAddress || span.Start < 0 || span.End > text.size() || span.Start >= span.End)
+            continue;
+        if (!addresses.empty() && span.Start < addresses.back().End)
+            continue;
+        const QStringView address = QStringView(text).mid(span.Start, span.End - span.Start);
+        const int opener = TURLHighlighter::OpenerOf(address);
+        const QString href = opener == 1 ? QStringLiteral("http://") + address.toString()
+                                         : TURLHighlighter::LaunchText(address, opener);
+        addresses.push_back({span.Start, span.End, href});
+    }
+    return addresses;
+}
 
 constexpr int kBitColor = 0x10;
 constexpr int kBitAltFont = 0x20;
@@ -237,6 +262,11 @@ void TPlusToHTML::Write(TTextPos a, TTextPos b, QStringList* list, QIODevice* st
         for (const TStyleRun& r : runs)
             if (r.Start <= a.Offset && a.Offset < r.Start + r.Length)
                 at = &r;
+        // Inside an address the style opens within its link.
+        if (UrlsAsATags && !runs.empty())
+            for (const TAddress& address : AddressesOf(src.ParagraphSpans(a.Paragraph), src.ParagraphText(a.Paragraph).toString()))
+                if (address.Start <= a.Offset && a.Offset < address.End)
+                    at = nullptr;
         tags.Change(styleOf(at), pending);
     }
 
@@ -304,13 +334,41 @@ void TPlusToHTML::Write(TTextPos a, TTextPos b, QStringList* list, QIODevice* st
         if (runs.empty()) {
             writeChars(from, to);
         } else {
+            // Links hold whole style tags: every tag closes before a link opens and before it closes.
+            const std::vector<TAddress> addresses = UrlsAsATags ? AddressesOf(src.ParagraphSpans(p), text) : std::vector<TAddress>();
+            size_t next = 0;
+            const TAddress* open = nullptr;
             for (const TStyleRun& r : runs) {
-                const int start = std::max(r.Start, from);
+                int start = std::max(r.Start, from);
                 const int end = std::min(r.Start + r.Length, to);
-                if (start >= end)
-                    continue;
-                tags.Change(styleOf(&r), pending);
-                writeChars(start, end);
+                while (start < end) {
+                    while (!open && next < addresses.size() && addresses[next].End <= start)
+                        ++next;
+                    int stop = end;
+                    if (!open && next < addresses.size() && addresses[next].Start <= start && start < addresses[next].End) {
+                        open = &addresses[next++];
+                        tags.Change(THtmlStyle(), pending);
+                        pending += QStringLiteral("<A href=\"") + HtmlEscape(open->Href).replace(QLatin1Char('"'), QStringLiteral("&quot;"))
+                                   + QStringLiteral("\">");
+                    }
+                    if (open)
+                        stop = std::min(stop, open->End);
+                    else if (next < addresses.size() && addresses[next].Start > start)
+                        stop = std::min(stop, addresses[next].Start);
+                    tags.Change(styleOf(&r), pending);
+                    writeChars(start, stop);
+                    start = stop;
+                    if (open && start >= open->End) {
+                        tags.Change(THtmlStyle(), pending);
+                        pending += QStringLiteral("</A>");
+                        open = nullptr;
+                    }
+                }
+            }
+            if (open) {
+                // The range ends inside the address.
+                tags.Change(THtmlStyle(), pending);
+                pending += QStringLiteral("</A>");
             }
         }
         if (div) {

@@ -3,8 +3,9 @@
 //
 // Output is one line per paragraph (ending "<BR>"), with the font styles and colours of the spans
 // as nested tags that are always closed in the reverse order of their opening. Control characters
-// other than tab, which HTML does not allow, are written as spaces. The title is escaped; font names are written as the settings hold them. Addresses are written as text, not as
-// anchors. It reads the document and never changes it.
+// other than tab, which HTML does not allow, are written as spaces. The title is escaped; font names
+// are written as the settings hold them. With UrlsAsATags, an address the highlighter marked is
+// written as a link around its styled text. It reads the document and never changes it.
 #pragma once
 
 #include "core/export/plus_to_formatted_text.h"
@@ -14,7 +15,7 @@ class TPlusToHTML : public TPlusToFormattedText
 public:
     bool BodyTag = true;
     bool HeadTag = true;
-    bool UrlsAsATags = true;  // kept for the writer's settings; addresses are never made anchors
+    bool UrlsAsATags = true;
     bool BaseFont = true;
     QString Title = QStringLiteral("PlusToHtml view");
     QString DocType = QStringLiteral("-//W3C//DTD HTML 3.2 Final//EN");

@@ -73,6 +73,18 @@ QString TURLHighlighter::AddressToOpen(QStringView spanText, int openerIndex)
     return QString();
 }
 
+int TURLHighlighter::OpenerOf(QStringView address)
+{
+    const auto& openers = Openers();
+    for (int o = 0; o < int(openers.size()); ++o)
+        if (!openers[o].Infix && address.startsWith(QLatin1String(openers[o].Text), Qt::CaseInsensitive))
+            return o;
+    for (int o = 0; o < int(openers.size()); ++o)
+        if (openers[o].Infix && address.contains(QLatin1String(openers[o].Text)))
+            return o;
+    return -1;
+}
+
 QString TURLHighlighter::AddressAt(const std::vector<TSpan>& spans, QStringView text, int pos) const
 {
     // The address span may hold other spans (a number inside it), so look along the whole chain of

@@ -48,6 +48,9 @@ public:
     // the program opens (http, https, ftp, mailto, news, and files only as file: URLs; "www." gets
     // http://), else an empty string. Never opens anything itself.
     static QString AddressToOpen(QStringView spanText, int openerIndex);
+    // The opener an address begins with (or "@" inside it), as an index into Openers(); -1 when it
+    // has none. For readers that see the address but not the context of its span.
+    static int OpenerOf(QStringView address);
     // The address under position pos of a paragraph (its span's context in BaseContext to
     // BaseContext + 15), as AddressToOpen gives it; empty when there is none.
     QString AddressAt(const std::vector<TSpan>& spans, QStringView text, int pos) const;

@@ -165,6 +165,38 @@ private Q_SLOTS:
         QCOMPARE(BodyLines(w.Text()).join(QLatin1Char('\n')), HtmlEscape(text) + QStringLiteral("<BR>\n"));
     }
 
+    // Addresses the highlighter marks become links around their styled text; "www." gets http://,
+    // "ftp." ftp:// and a bare e-mail address mailto:.
+    void AddressesBecomeLinks()
+    {
+        TTestSource src({QStringLiteral("see www.example.org/a?b=1&c=2 now"), QStringLiteral("mail joe@example.com"),
+                         QStringLiteral("get ftp.example.org/f and http://x.org/"), QStringLiteral("plain text")});
+        THighlighterChain chain;
+        TStringListSource text(src.Lines);
+        TSpanStore store(text, chain);
+        for (int i = 0; i < store.ParagraphCount(); ++i)
+            src.Spans[i] = store.Paragraph(i).Spans;
+        TPlusToHTML w;
+        w.PlusMemo = &src;
+        const QStringList expected = {
+            QStringLiteral("see <A href=\"http://www.example.org/a?b=1&amp;c=2\"><U><FONT STYLE=\"color: #0000FF\">"
+                           "www.example.org/a?b=1&amp;c=2</FONT></U></A> now<BR>"),
+            QStringLiteral("mail <A href=\"mailto:joe@example.com\"><U><FONT STYLE=\"color: #008000\">joe@example.com</FONT></U></A><BR>"),
+            QStringLiteral("get <A href=\"ftp://ftp.example.org/f\"><U><FONT STYLE=\"color: #FF00FF\">ftp.example.org/f</FONT></U></A> and "
+                           "<A href=\"http://x.org/\"><U><FONT STYLE=\"color: #0000FF\">http://x.org/</FONT></U></A><BR>"),
+            QStringLiteral("plain text<BR>"),
+            QString(),
+        };
+        QCOMPARE(BodyLines(w.Text()), expected);
+        // A range that begins inside an address links what it holds of it to the whole address.
+        src.SelStart = {0, 6};
+        src.SelEnd = {0, 10};
+        QCOMPARE(BodyLines(w.Selection()).value(0),
+                 QStringLiteral("<A href=\"http://www.example.org/a?b=1&amp;c=2\"><U><FONT STYLE=\"color: #0000FF\">w.ex</FONT></U></A><BR>"));
+        w.UrlsAsATags = false;
+        QVERIFY(!w.Text().contains(QStringLiteral("<A ")));
+    }
+
     void StyleRunsOnAcrossLines()
     {
         // A comment over two lines keeps its tag open over the break and closes it at the end.
