@@ -128,6 +128,7 @@ bool TDocumentsService::ActivateFrame(TFrmEditor* frame)
         return false;
     FHost.UpdateControls();
     frame->setFocus();
+    Q_EMIT FrameActivated(frame);
     return true;
 }
 

@@ -89,7 +89,12 @@ public:
     // The backup copy the "Backup" setting asks for before a save; true when one was made.
     bool MakeBackup(TFrmEditor* frame);
     // Reads a document's file again after asking; false when it was not reloaded.
-    bool ReloadFrame(TFrmEditor* frame);
+    // Reads the document's file again; with ask, a question first unless the file changed
+    // outside and the strip says so.
+    bool ReloadFrame(TFrmEditor* frame, bool ask = true);
+    // Whether the document's file was changed on disk since the document last read or wrote it
+    // (false for documents that take no part in change checks and for files that are gone).
+    bool ChangedOnDisk(const TFrmEditor* frame) const;
     // The encoding and line-break commands, with their questions; false when the user declined.
     bool SetFrameEncoding(TFrmEditor* frame, TVMEncoding encoding);
     void SetFrameLineBreak(TFrmEditor* frame, TVMLineBreak lineBreak);
@@ -134,6 +139,8 @@ Q_SIGNALS:
     void FrameTypeChanged(TFrmEditor* frame, const QString& fileType);
     // A document was written to its file (not a copy).
     void FrameSaved(TFrmEditor* frame);
+    // A document became the current one (its text is read by now).
+    void FrameActivated(TFrmEditor* frame);
     // The last document closed.
     void AllClosed();
     void RecentFilesChanged();

@@ -356,7 +356,16 @@ void TDocumentsService::RequestSyntax(TFrmEditor* frame, const QString& fileType
     Q_EMIT FrameTypeChanged(frame, fileType);
 }
 
-bool TDocumentsService::ReloadFrame(TFrmEditor* frame)
+bool TDocumentsService::ChangedOnDisk(const TFrmEditor* frame) const
+{
+    const TFrameState& state = frame->State();
+    if (!state.FileExisted || state.bIgnoreDataDos || !state.LoadedText)
+        return false;
+    const QFileInfo info(state.Document);
+    return info.exists() && info.lastModified() != state.DataDos;
+}
+
+bool TDocumentsService::ReloadFrame(TFrmEditor* frame, bool ask)
 {
     if (!frame)
         return false;
@@ -365,7 +374,7 @@ bool TDocumentsService::ReloadFrame(TFrmEditor* frame)
                                     QStringLiteral("The document is not locally saved or has been deleted"), Window());
         return false;
     }
-    if (frame->Warning() != fwFileChanged) {
+    if (ask && frame->Warning() != fwFileChanged) {
         TTaskDialogInfo spec;
         spec.Icon = tiQuestion;
         spec.MainText = QStringLiteral("Do you want to reload the file ") + Quoted(frame->DisplayName()) + QLatin1Char('?');
@@ -383,12 +392,16 @@ bool TDocumentsService::ReloadFrame(TFrmEditor* frame)
     const int firstLine = editor->FirstVisibleParagraph();
     // What the old text's warning said is over; the new text may bring its own.
     const TFrameWarning warned = frame->Warning();
+    const QString warnedText = frame->WarningText();
     frame->HideWarning();
     if (!ReadFileIntoFrame(frame, frame->State().Document)) {
         if (warned != fwNone)
-            frame->ShowWarning(frame->WarningText(), warned);
+            frame->ShowWarning(warnedText, warned);
         return false;
     }
+    // A document that follows its file keeps saying so.
+    if (warned == fwMonitored && frame->Warning() == fwNone)
+        frame->ShowWarning(warnedText, fwMonitored);
     // The file may have been replaced since: the lock follows the one now on disk.
     UnlockFrameFile(frame);
     LockFrameFile(frame);

@@ -234,6 +234,21 @@ bool TDocumentsService::SaveFrame(TFrmEditor* frame)
         default: return false;
         }
     }
+    if (ChangedOnDisk(frame)) {
+        // What another program wrote since is never overwritten without the user's word.
+        enum { ocOverwrite = 1, ocCancel };
+        TTaskDialogInfo spec;
+        spec.Title = QStringLiteral("Save File");
+        spec.Icon = tiWarning;
+        spec.MainText = QStringLiteral("The file ") + Quoted(frame->DisplayName())
+                        + QStringLiteral(" has been modified outside Quillory");
+        spec.Content = QStringLiteral("It changed on disk after it was loaded or last saved. Saving replaces those "
+                                      "changes with the document.");
+        spec.Buttons = {{ocOverwrite, QStringLiteral("&Overwrite"), {}}, {ocCancel, QStringLiteral("&Cancel"), {}}};
+        spec.CancelButton = ocCancel;
+        if (TDialogService::Ask(spec, Window()).Button != ocOverwrite)
+            return false;
+    }
     UnlockFrameFile(frame);
     const bool backedUp = MakeBackup(frame);
     const bool saved = SaveFrameFile(frame, frame->State().Document, false);

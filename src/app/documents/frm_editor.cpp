@@ -72,6 +72,7 @@ TFrmEditor::TFrmEditor(qint64 handle, QWidget* parent) : QWidget(parent), FHandl
         Q_EMIT WarningLinkActivated(this, link);
     });
     auto* close = new QToolButton(FWarning);
+    FWarningClose = close;
     close->setAutoRaise(true);
     close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     close->setToolTip(QStringLiteral("Close warning"));
@@ -309,6 +310,7 @@ void TFrmEditor::ShowWarning(const QString& richText, TFrameWarning kind)
 {
     FWarningKind = kind;
     FWarningText->setText(richText);
+    FWarningClose->setVisible(kind != fwMonitored);
     QPalette pal = FWarning->palette();
     pal.setColor(QPalette::Window, FEditor->palette().color(QPalette::Base));
     FWarning->setPalette(pal);
@@ -452,6 +454,11 @@ void TFrmEditor::SetSyntax(const QString& syntaxName, const TSyntaxInfo& info)
 {
     FState.SyntaxName = syntaxName;
     FState.SyntaxInfo = info;
+}
+
+void TFrmEditor::MarkChangeReported(const QDateTime& modified)
+{
+    FState.ReportedDataDos = modified;
 }
 
 void TFrmEditor::MarkWritten(const QDateTime& modified, bool ignoreLaterChanges)

@@ -23,7 +23,9 @@ class TCharacterRuler;
 struct TTextFileRead;
 
 enum TSplitMode { SmHorizontal, SmVertical };
-enum TFrameWarning { fwNone, fwFileChanged, fwReadText };
+// What the warning strip above the text is about: the file changed on disk, the file is gone,
+// the text as it was read, a document that follows its file (no close button).
+enum TFrameWarning { fwNone, fwFileChanged, fwReadText, fwFileGone, fwMonitored };
 
 // What a frame knows of its document and file.
 struct TFrameState
@@ -44,6 +46,7 @@ struct TFrameState
     bool bSavedOnce = false;
     QDateTime DataDos;                 // the file's time when last read or written
     bool bIgnoreDataDos = false;
+    QDateTime ReportedDataDos;         // the last outside change the user was told of
     qint64 LastSaveBkTick = 0;         // when the last history backup was made
     int fLockHandle = -1;
     bool bLongLineDetected = false;    // one huge line: plain text without highlighting
@@ -151,6 +154,9 @@ public:
     // time remembered. With ignoreLaterChanges the file's later changes are not this
     // document's business (it now belongs to another user).
     void MarkWritten(const QDateTime& modified, bool ignoreLaterChanges = false);
+    // An outside change of the file (its new time) was reported to the user: it is not reported
+    // again, while a save still asks before replacing it.
+    void MarkChangeReported(const QDateTime& modified);
     void SetLastSaveBackupTick(qint64 tick);
     // A place to restore once the text is read: caret (x: column, y: line), first visible
     // line, bookmarks. ApplyPendingPlace applies it when the text is there.
@@ -187,6 +193,7 @@ private:
     QSplitter* FSplitter;
     QWidget* FWarning;
     QLabel* FWarningText;
+    QWidget* FWarningClose;
     TFrameWarning FWarningKind = fwNone;
     QTimer* FScrollTimer;
     std::unique_ptr<TNavigationHost> FNavigationHost;

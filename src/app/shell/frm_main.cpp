@@ -4,6 +4,7 @@
 #include "app/documents/document_area.h"
 #include "app/documents/documents_service.h"
 #include "app/documents/edit_feature.h"
+#include "app/documents/file_change_feature.h"
 #include "app/documents/files_feature.h"
 #include "app/documents/frm_editor.h"
 #include "app/editor/editor_control.h"
@@ -146,10 +147,6 @@ void TFrmMain::FormCreate()
     setAcceptDrops(true);
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TFrmMain::CommitDataRequest,
             Qt::DirectConnection);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive && FAppReady)
-            QMetaObject::invokeMethod(this, &TFrmMain::WmCheckChangedFiles, Qt::QueuedConnection);
-    });
 
     QMetaObject::invokeMethod(this, &TFrmMain::AppLoaded, Qt::QueuedConnection);
 }
@@ -185,7 +182,7 @@ void TFrmMain::CreateFeatures()
     // Each feature registers its commands with the host; they live as long as the window.
     FFeatures = {new TFilesFeature(*this), new TEditFeature(*this), new TWindowFeature(*this),
                  new TSyntaxFeature(*this), new TExportFeature(*this), RegisterFindCommands(*this),
-                 new TCompareFeature(*this)};
+                 new TCompareFeature(*this), new TFileChangeFeature(*this)};
 }
 
 void TFrmMain::CmdAboutQuilloryExecute()
@@ -599,6 +596,5 @@ bool TFrmMain::ProjectCloseQuery() { return true; }
 void TFrmMain::SaveAutomaticWorkspace() {}
 void TFrmMain::SaveClipboardHistory() {}
 void TFrmMain::LoadClipboardHistory() {}
-void TFrmMain::WmCheckChangedFiles() {}
 void TFrmMain::WMCheckVersion() {}
 void TFrmMain::RecoverySave() {}

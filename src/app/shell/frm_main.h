@@ -151,7 +151,6 @@ private:
     void SaveAutomaticWorkspace();
     void SaveClipboardHistory();
     void LoadClipboardHistory();
-    void WmCheckChangedFiles();
     void WMCheckVersion();
     void RecoverySave();
 

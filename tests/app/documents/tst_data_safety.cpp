@@ -136,6 +136,36 @@ private Q_SLOTS:
         QCOMPARE(int(FAsked.size()), asked);
     }
 
+    // Lines another program appended after the document was loaded are not lost to a save.
+    void ASaveNeverOverwritesAnOutsideChangeUnasked()
+    {
+        const QString path = Work(QStringLiteral("appended.log"));
+        WriteAll(path, "one\n");
+        QVERIFY(FMain->LoadFile(path, false));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("two\n");
+        file.close();
+        // Some file systems keep whole seconds: the change must show whatever the clock's grain.
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        file.close();
+        Editor()->InsertAtCaret(QStringLiteral("zero\n"));
+        Answer({2}); // Cancel
+        QVERIFY(!Save());
+        QCOMPARE(FAsked.last().MainText, QStringLiteral("The file \"appended.log\" has been modified outside Quillory"));
+        QCOMPARE(ReadAll(path), QByteArray("one\ntwo\n"));
+        QVERIFY(Editor()->Modified());
+        Answer({1}); // Overwrite
+        QVERIFY(Save());
+        QCOMPARE(ReadAll(path), QByteArray("zero\none\n"));
+        // Our own write is no outside change.
+        const int asked = int(FAsked.size());
+        Editor()->InsertAtCaret(QStringLiteral("x"));
+        QVERIFY(Save());
+        QCOMPARE(int(FAsked.size()), asked);
+    }
+
     void ReloadStillAsksWhileATextWarningShows()
     {
         const QString path = Work(QStringLiteral("reload.txt"));

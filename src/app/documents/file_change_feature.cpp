@@ -1,0 +1,314 @@
+#include "app/documents/file_change_feature.h"
+
+#include "app/documents/documents_service.h"
+#include "app/documents/frm_editor.h"
+#include "app/documents/frm_reload_files.h"
+#include "app/editor/editor_control.h"
+#include "app/host/main_commands.h"
+#include "app/host/main_host.h"
+#include "app/ui/task_dialog.h"
+#include "core/files/file_names.h"
+#include "core/settings/settings.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+// The strip's subject: the file's name in bold, or "This file" for a document that never had one.
+QString Subject(const TFrmEditor* frame)
+{
+    if (!frame->State().FileExisted)
+        return QStringLiteral("This file");
+    return QStringLiteral("<b>") + QFileInfo(frame->State().Document).fileName().toHtmlEscaped() + QStringLiteral("</b>");
+}
+
+} // namespace
+
+TFileChangeFeature::TFileChangeFeature(TMainHost& host)
+    : QObject(host.HostWindow()), FHost(host), FWatcher(new QFileSystemWatcher(this))
+{
+    setObjectName(QStringLiteral("FileChangeFeature"));
+    TDocumentsService* documents = host.DocumentsService();
+    connect(documents, &TDocumentsService::FrameCreated, this, &TFileChangeFeature::FrameCreated);
+    connect(documents, &TDocumentsService::FrameActivated, this, &TFileChangeFeature::FrameActivated);
+    connect(documents, &TDocumentsService::FrameSaved, this, [this] { UpdateWatches(); });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && FHost.AppReady())
+            QMetaObject::invokeMethod(this, &TFileChangeFeature::CheckChangedFiles, Qt::QueuedConnection);
+    });
+    connect(FWatcher, &QFileSystemWatcher::fileChanged, this, &TFileChangeFeature::FileChangedOnDisk);
+    FSettle.setSingleShot(true);
+    FSettle.setInterval(200);
+    connect(&FSettle, &QTimer::timeout, this, [this] {
+        UpdateWatches();
+        if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+            CheckChangedFiles();
+    });
+}
+
+TFileChangeFeature::~TFileChangeFeature() = default;
+
+TFileChangeFeature* TFileChangeFeature::Of(const QObject* window)
+{
+    return window ? window->findChild<TFileChangeFeature*>(QStringLiteral("FileChangeFeature"), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+QString TFileChangeFeature::ChangedStripText(const TFrmEditor* frame)
+{
+    return Subject(frame)
+           + QStringLiteral(" have been modified outside Quillory. You can <a href=\"reload\">reload</a> it or "
+                            "<a href=\"compare\">compare</a> to see the differences. "
+                            "&nbsp;&nbsp;<a href=\"showall\">Show All</a>");
+}
+
+QString TFileChangeFeature::GoneStripText(const TFrmEditor* frame)
+{
+    return Subject(frame)
+           + QStringLiteral(" has been moved or deleted. You can <a href=\"restore\">restore</a> it to the original location.");
+}
+
+QString TFileChangeFeature::MonitoredStripText(const TFrmEditor* frame)
+{
+    return Subject(frame)
+           + QStringLiteral(" is beeing monitored. Any changes will be discarded if the file has been modified outside Quillory.");
+}
+
+void TFileChangeFeature::FrameCreated(TFrmEditor* frame)
+{
+    connect(frame, &TFrmEditor::WarningLinkActivated, this, &TFileChangeFeature::WarningLink);
+    connect(frame, &QObject::destroyed, this, [this] { QMetaObject::invokeMethod(this, [this] { UpdateWatches(); }, Qt::QueuedConnection); });
+    QMetaObject::invokeMethod(this, [this] { UpdateWatches(); }, Qt::QueuedConnection);
+}
+
+void TFileChangeFeature::FrameActivated(TFrmEditor* frame)
+{
+    if (!FGonePending.contains(frame->Handle()))
+        return;
+    const qint64 handle = frame->Handle();
+    // After the activation has finished: the question may open a dialog.
+    QMetaObject::invokeMethod(this, [this, handle] {
+        TFrmEditor* gone = FHost.FrameByHandle(handle);
+        if (gone && gone == FHost.CurrentFrame())
+            FileGone(gone);
+    }, Qt::QueuedConnection);
+}
+
+QStringList TFileChangeFeature::WatchedFiles() const
+{
+    return FWatcher->files();
+}
+
+void TFileChangeFeature::UpdateWatches()
+{
+    QSet<QString> wanted;
+    for (int i = 0; i < FHost.FrameCount(); ++i) {
+        const TFrameState& state = FHost.FrameAt(i)->State();
+        if (state.FileExisted && QFileInfo::exists(state.Document))
+            wanted.insert(state.Document);
+    }
+    const QStringList watched = FWatcher->files();
+    for (const QString& path : watched)
+        if (!wanted.contains(path))
+            FWatcher->removePath(path);
+    for (const QString& path : std::as_const(wanted))
+        if (!watched.contains(path))
+            FWatcher->addPath(path);
+}
+
+void TFileChangeFeature::FileChangedOnDisk(const QString& path)
+{
+    // A save through a rename replaces the file: the watch goes with the old one and is set again
+    // on the new one once the burst of changes settled.
+    Q_UNUSED(path);
+    FSettle.start();
+}
+
+void TFileChangeFeature::CheckChangedFiles()
+{
+    if (FChecking || FHost.Exiting() || FHost.FrameCount() == 0)
+        return;
+    const TAppOptions& options = FHost.AppOptions();
+    if (!options.DetectFileChange)
+        return;
+    FChecking = true;
+    QList<qint64> handles;
+    for (int i = 0; i < FHost.FrameCount(); ++i)
+        handles << FHost.FrameAt(i)->Handle();
+    QList<TFrmEditor*> changed;
+    for (qint64 handle : std::as_const(handles)) {
+        if (FHost.Exiting())
+            break;
+        TFrmEditor* frame = FHost.FrameByHandle(handle);
+        if (!frame)
+            continue;
+        const TFrameState& state = frame->State();
+        // A document whose text is not read yet reads the file as it is when shown.
+        if (!state.FileExisted || !state.LoadedText)
+            continue;
+        const QFileInfo info(state.Document);
+        if (!info.exists()) {
+            FileGone(frame);
+            continue;
+        }
+        FGonePending.remove(handle);
+        if (state.bIgnoreDataDos || state.bAutoReload)
+            continue;
+        const QDateTime modified = info.lastModified();
+        if (modified == state.DataDos || modified == state.ReportedDataDos)
+            continue;
+        frame->MarkChangeReported(modified);
+        if (options.DetectFileChangeSilent)
+            frame->ShowWarning(ChangedStripText(frame), fwFileChanged);
+        else
+            changed << frame;
+    }
+    if (!changed.isEmpty() && !FHost.Exiting())
+        AskReload(changed);
+    FChecking = false;
+}
+
+void TFileChangeFeature::AskReload(const QList<TFrmEditor*>& frames)
+{
+    QWidget* window = FHost.HostWindow();
+    TFrmReloadFiles dialog(FHost.SettingsFileName(), window);
+    for (TFrmEditor* frame : frames)
+        dialog.AddEntry(frame->Handle(), frame->State().Document, frame->Editor()->Modified());
+    connect(&dialog, &TFrmReloadFiles::CompareRequested, this, [this](qint64 handle) {
+        if (TFrmEditor* frame = FHost.FrameByHandle(handle))
+            CompareWithSaved(frame);
+    });
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+    const bool reload = dialog.Run();
+    const QList<qint64> checked = dialog.CheckedHandles();
+    if (reload) {
+        for (qint64 handle : checked)
+            if (TFrmEditor* frame = FHost.FrameByHandle(handle))
+                FHost.DocumentsService()->ReloadFrame(frame, false);
+    }
+    if (TFrmEditor* current = FHost.CurrentFrame())
+        FHost.RefreshFrame(current);
+}
+
+void TFileChangeFeature::ShowAllModifiedFiles()
+{
+    QList<TFrmEditor*> frames;
+    for (int i = 0; i < FHost.FrameCount(); ++i) {
+        TFrmEditor* frame = FHost.FrameAt(i);
+        if (frame->Warning() == fwFileChanged && QFileInfo::exists(frame->State().Document)) {
+            frame->HideWarning();
+            frames << frame;
+        }
+    }
+    if (!frames.isEmpty())
+        AskReload(frames);
+}
+
+void TFileChangeFeature::FileGone(TFrmEditor* frame)
+{
+    const qint64 handle = frame->Handle();
+    if (FHost.AppOptions().DetectFileChangeSilent) {
+        if (frame->Warning() != fwFileGone)
+            frame->ShowWarning(GoneStripText(frame), fwFileGone);
+        return;
+    }
+    if (frame != FHost.CurrentFrame()) {
+        FGonePending.insert(handle);
+        return;
+    }
+    // Asked once for this absence; a file that comes back and goes again asks again.
+    FGonePending.remove(handle);
+    if (frame->Warning() == fwFileGone)
+        return;
+    TTaskDialogInfo spec;
+    spec.Icon = tiWarning;
+    spec.MainText = QStringLiteral("The file ") + Quoted(frame->DisplayName()) + QStringLiteral(" has been deleted or moved");
+    spec.Content = QStringLiteral("Do you want to restore it?");
+    spec.Buttons = {{tbYes, QStringLiteral("&Yes"), {}}, {tbNo, QStringLiteral("&No"), {}}};
+    spec.CancelButton = tbNo;
+    const QPointer<TFrmEditor> guard(frame);
+    const bool restore = TDialogService::Ask(spec, FHost.HostWindow()).Button == tbYes;
+    if (!guard)
+        return;
+    if (!restore || !RestoreFile(frame))
+        frame->ShowWarning(GoneStripText(frame), fwFileGone);
+}
+
+bool TFileChangeFeature::RestoreFile(TFrmEditor* frame)
+{
+    const QString path = frame->State().Document;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        TDialogService::ShowMessage(tiError, QStringLiteral("Failed to save ") + Quoted(path),
+                                    QStringLiteral("The folder ") + Quoted(folder) + QStringLiteral(" could not be made."),
+                                    FHost.HostWindow());
+        return false;
+    }
+    if (!FHost.DocumentsService()->SaveFrameFile(frame, path, false))
+        return false;
+    frame->HideWarning();
+    FGonePending.remove(frame->Handle());
+    UpdateWatches();
+    FHost.RefreshFrame(frame);
+    return true;
+}
+
+void TFileChangeFeature::WarningLink(TFrmEditor* frame, const QString& link)
+{
+    if (link == QLatin1String("reload"))
+        ReloadFromStrip(frame);
+    else if (link == QLatin1String("compare"))
+        CompareWithSaved(frame);
+    else if (link == QLatin1String("restore"))
+        RestoreFile(frame);
+    else if (link == QLatin1String("showall"))
+        ShowAllModifiedFiles();
+}
+
+void TFileChangeFeature::ReloadFromStrip(TFrmEditor* frame)
+{
+    const QPointer<TFrmEditor> guard(frame);
+    if (frame->Editor()->Modified()) {
+        TTaskDialogInfo spec;
+        spec.Icon = tiQuestion;
+        spec.MainText = QStringLiteral("Do you want to reload the file ") + Quoted(frame->DisplayName()) + QLatin1Char('?');
+        spec.Content = QStringLiteral("Changes made to the document will be lost.");
+        spec.Buttons = {{tbYes, QStringLiteral("&Yes"), {}}, {tbNo, QStringLiteral("&No"), {}}};
+        spec.CancelButton = tbNo;
+        if (TDialogService::Ask(spec, FHost.HostWindow()).Button != tbYes || !guard)
+            return;
+    }
+    if (QFileInfo::exists(frame->State().Document)) {
+        if (FHost.DocumentsService()->ReloadFrame(frame, false) && guard)
+            frame->HideWarning();
+        return;
+    }
+    TTaskDialogInfo spec;
+    spec.Icon = tiWarning;
+    spec.MainText = QStringLiteral("The file ") + Quoted(frame->State().Document) + QStringLiteral(" has been deleted or moved");
+    spec.Content = QStringLiteral("Do you want to restore it ?");
+    spec.Buttons = {{tbYes, QStringLiteral("&Yes"), {}}, {tbNo, QStringLiteral("&No"), {}}};
+    spec.CancelButton = tbNo;
+    const bool restore = TDialogService::Ask(spec, FHost.HostWindow()).Button == tbYes;
+    if (!guard)
+        return;
+    if (!restore || !RestoreFile(frame))
+        frame->ShowWarning(GoneStripText(frame), fwFileGone);
+}
+
+void TFileChangeFeature::CompareWithSaved(TFrmEditor* frame)
+{
+    if (!FHost.ActivateFrame(frame))
+        return;
+    if (QAction* compare = FHost.Commands()->Action(u"CmdComparCurrentFileWithSaved"))
+        compare->trigger();
+}

@@ -1,0 +1,61 @@
+// Changes other programs make to the files of open documents: checked whenever the program
+// becomes active (and when a watched file changes while it is), reported in one "Reload modified
+// files" dialog or, in silent mode, as warning strips; files that are gone are offered for
+// restoring.
+#pragma once
+
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+class QFileSystemWatcher;
+class TFrmEditor;
+class TMainHost;
+
+class TFileChangeFeature : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TFileChangeFeature(TMainHost& host);
+    ~TFileChangeFeature() override;
+
+    static TFileChangeFeature* Of(const QObject* window);
+
+    // Compares every document's remembered file time with the file's: the check that runs on
+    // activation. Does nothing while an earlier check's dialog is open or the program exits.
+    void CheckChangedFiles();
+    // The "Show All" link: every document with a visible change strip into one dialog.
+    void ShowAllModifiedFiles();
+    // A document's file is gone: a strip in silent mode, else the restore question when the
+    // document is the current one (others ask when they are next shown).
+    void FileGone(TFrmEditor* frame);
+    // Writes the document to its original path, making the folders that are missing.
+    bool RestoreFile(TFrmEditor* frame);
+
+    // The strip texts.
+    static QString ChangedStripText(const TFrmEditor* frame);
+    static QString GoneStripText(const TFrmEditor* frame);
+    static QString MonitoredStripText(const TFrmEditor* frame);
+
+    // The paths watched for changes now (the open documents' files).
+    QStringList WatchedFiles() const;
+
+private:
+    void FrameCreated(TFrmEditor* frame);
+    void FrameActivated(TFrmEditor* frame);
+    void WarningLink(TFrmEditor* frame, const QString& link);
+    void ReloadFromStrip(TFrmEditor* frame);
+    void CompareWithSaved(TFrmEditor* frame);
+    // Runs the dialog over the given documents; reloads the checked ones.
+    void AskReload(const QList<TFrmEditor*>& frames);
+    void UpdateWatches();
+    void FileChangedOnDisk(const QString& path);
+
+    TMainHost& FHost;
+    bool FChecking = false;
+    // Documents whose file went while they were not the current one: they ask when shown.
+    QSet<qint64> FGonePending;
+    QFileSystemWatcher* FWatcher;
+    // Changes that arrive in a burst (a checkout) are checked once.
+    QTimer FSettle;
+};

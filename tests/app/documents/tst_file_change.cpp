@@ -1,0 +1,241 @@
+// Files changed, replaced or deleted by other programs while their documents are open.
+#include "quill_app_test.h"
+#include "quill_files.h"
+#include "quill_main_window.h"
+#include "app/documents/documents_service.h"
+#include "app/documents/file_change_feature.h"
+#include "app/documents/frm_editor.h"
+#include "app/documents/frm_reload_files.h"
+#include "app/editor/editor_control.h"
+#include "app/shell/frm_main.h"
+#include "app/ui/task_dialog.h"
+
+#include <QDir>
+
+namespace {
+
+// Another program writes the file; its time moves on by whole seconds, so that the change shows
+// whatever the file system's clock grain.
+void ChangeOutside(const QString& path, const QByteArray& bytes, int seconds = 5)
+{
+    WriteAll(path, bytes);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(seconds), QFileDevice::FileModificationTime));
+}
+
+// What a dialog showed: its entries' cells, checked state and counter.
+struct TShown {
+    QList<QStringList> Entries;
+    QString Counter;
+};
+
+} // namespace
+
+class TTestFileChange : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir FData;
+    QTemporaryDir FWork;
+    std::unique_ptr<TFrmMain> FMain;
+    QList<TTaskDialogInfo> FAsked;
+    QList<TTaskDialogResult> FAnswers;
+    QList<TShown> FDialogs;
+    std::function<bool(TFrmReloadFiles&)> FReloadAnswer;
+
+    QString Work(const QString& name) const { return FWork.filePath(name); }
+    TFileChangeFeature* Feature() const { return TFileChangeFeature::Of(FMain.get()); }
+    TFrmEditor* Open(const QString& path, const QByteArray& bytes)
+    {
+        WriteAll(path, bytes);
+        return FMain->LoadFile(path, false) ? FMain->CurrentFrame() : nullptr;
+    }
+    void SetSilent(bool silent) { FMain->AppOptionsForUpdate().DetectFileChangeSilent = silent; }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TDialogService::SetResponder([this](const TTaskDialogInfo& spec) {
+            FAsked << spec;
+            return FAnswers.isEmpty() ? TTaskDialogResult{} : FAnswers.takeFirst();
+        });
+        TFrmReloadFiles::SetTestResponder([this](TFrmReloadFiles& dialog) {
+            TShown shown;
+            for (int i = 0; i < dialog.EntryCount(); ++i)
+                shown.Entries << (dialog.EntryTexts(i) << (dialog.IsChecked(i) ? QStringLiteral("checked") : QStringLiteral("-")));
+            shown.Counter = dialog.CounterText();
+            FDialogs << shown;
+            return FReloadAnswer ? FReloadAnswer(dialog) : false;
+        });
+        FMain = MakeTestMainWindow(FData.path());
+        QVERIFY(Feature());
+    }
+    void cleanup()
+    {
+        for (int i = 0; i < FMain->FrameCount(); ++i)
+            FMain->FrameAt(i)->Editor()->SetModified(false);
+        FMain->CloseAllDocuments(false);
+        FAsked.clear();
+        FAnswers.clear();
+        FDialogs.clear();
+        FReloadAnswer = nullptr;
+        SetSilent(false);
+    }
+    void cleanupTestCase()
+    {
+        FMain.reset();
+        TDialogService::SetResponder(nullptr);
+        TFrmReloadFiles::SetTestResponder(nullptr);
+    }
+
+    // One dialog lists every changed document once; Don't Reload keeps the text and the same
+    // change is not reported again, but a save still asks before replacing it.
+    void AChangeIsReportedOnceInOneDialog()
+    {
+        SetSilent(false);
+        TFrmEditor* kept = Open(Work(QStringLiteral("kept.txt")), "old\n");
+        TFrmEditor* edited = Open(Work(QStringLiteral("edited.txt")), "mine\n");
+        Open(Work(QStringLiteral("untouched.txt")), "same\n");
+        edited->Editor()->InsertAtCaret(QStringLiteral("typed "));
+        ChangeOutside(Work(QStringLiteral("kept.txt")), "new\n");
+        ChangeOutside(Work(QStringLiteral("edited.txt")), "theirs\n");
+        Feature()->CheckChangedFiles();
+        QCOMPARE(FDialogs.size(), 1);
+        const QString folder = QDir::toNativeSeparators(QDir(FWork.path()).absolutePath());
+        QCOMPARE(FDialogs[0].Entries, (QList<QStringList>{{"kept.txt", folder, "No", "checked"},
+                                                          {"edited.txt", folder, "Yes", "checked"}}));
+        QCOMPARE(FDialogs[0].Counter, QStringLiteral("2 files selected to be reloaded"));
+        QCOMPARE(kept->Editor()->Text(), QStringLiteral("old\n"));
+        QCOMPARE(edited->Editor()->Text(), QStringLiteral("typed mine\n"));
+        Feature()->CheckChangedFiles();
+        QCOMPARE(FDialogs.size(), 1);
+        // The change is still the file's: saving asks, and Cancel keeps it.
+        FMain->ActivateFrame(kept);
+        kept->Editor()->InsertAtCaret(QStringLiteral("x"));
+        QVERIFY(!FMain->DocumentsService()->SaveFrame(kept));
+        QVERIFY(FAsked.last().MainText.contains(QStringLiteral("modified outside")));
+        QCOMPARE(ReadAll(Work(QStringLiteral("kept.txt"))), QByteArray("new\n"));
+    }
+
+    // Yes reloads the checked documents only; the counter follows the check boxes.
+    void YesReloadsTheCheckedOnes()
+    {
+        SetSilent(false);
+        TFrmEditor* one = Open(Work(QStringLiteral("one.txt")), "1\n");
+        TFrmEditor* two = Open(Work(QStringLiteral("two.txt")), "2\n");
+        ChangeOutside(Work(QStringLiteral("one.txt")), "one\n");
+        ChangeOutside(Work(QStringLiteral("two.txt")), "two\n");
+        QStringList counters;
+        FReloadAnswer = [&counters](TFrmReloadFiles& dialog) {
+            dialog.CheckAll(false);
+            counters << dialog.CounterText() << (dialog.ReloadEnabled() ? "enabled" : "disabled");
+            dialog.SetChecked(1, true);
+            counters << dialog.CounterText();
+            return true;
+        };
+        Feature()->CheckChangedFiles();
+        QCOMPARE(counters, (QStringList{"No files will be reloaded", "disabled", "1 file selected to be reloaded"}));
+        QCOMPARE(one->Editor()->Text(), QStringLiteral("1\n"));
+        QCOMPARE(two->Editor()->Text(), QStringLiteral("two\n"));
+        QVERIFY(!two->Editor()->Modified());
+        // Our own save is no outside change.
+        two->Editor()->InsertAtCaret(QStringLiteral("x"));
+        QVERIFY(FMain->DocumentsService()->SaveFrame(two));
+        FDialogs.clear();
+        Feature()->CheckChangedFiles();
+        QCOMPARE(FDialogs.size(), 0);
+    }
+
+    // A checkout that changes many files at once is one dialog.
+    void ManyChangesAreOneDialog()
+    {
+        SetSilent(false);
+        constexpr int Files = 120;
+        for (int i = 0; i < Files; ++i)
+            Open(Work(QStringLiteral("f%1.txt").arg(i)), "a\n");
+        for (int i = 0; i < Files; ++i)
+            ChangeOutside(Work(QStringLiteral("f%1.txt").arg(i)), "b\n");
+        FReloadAnswer = [](TFrmReloadFiles&) { return true; };
+        Feature()->CheckChangedFiles();
+        QCOMPARE(FDialogs.size(), 1);
+        QCOMPARE(FDialogs[0].Entries.size(), Files);
+        for (int i = 0; i < FMain->FrameCount(); ++i)
+            QCOMPARE(FMain->FrameAt(i)->Editor()->Text(), QStringLiteral("b\n"));
+    }
+
+    // Silent mode marks the documents with strips; "Show All" gathers them into the dialog.
+    void SilentModeShowsStrips()
+    {
+        SetSilent(true);
+        TFrmEditor* a = Open(Work(QStringLiteral("a.txt")), "a\n");
+        TFrmEditor* b = Open(Work(QStringLiteral("b.txt")), "b\n");
+        ChangeOutside(Work(QStringLiteral("a.txt")), "A\n");
+        ChangeOutside(Work(QStringLiteral("b.txt")), "B\n");
+        Feature()->CheckChangedFiles();
+        QCOMPARE(FDialogs.size(), 0);
+        for (TFrmEditor* frame : {a, b}) {
+            QCOMPARE(int(frame->Warning()), int(fwFileChanged));
+            QCOMPARE(frame->WarningText(), TFileChangeFeature::ChangedStripText(frame));
+        }
+        QVERIFY(a->WarningText().startsWith(QStringLiteral("<b>a.txt</b> have been modified outside Quillory.")));
+        // The strip's reload link of an unmodified document reloads without a question.
+        Q_EMIT a->WarningLinkActivated(a, QStringLiteral("reload"));
+        QCOMPARE(a->Editor()->Text(), QStringLiteral("A\n"));
+        QCOMPARE(int(a->Warning()), int(fwNone));
+        QVERIFY(FAsked.isEmpty());
+        Q_EMIT b->WarningLinkActivated(b, QStringLiteral("showall"));
+        QCOMPARE(FDialogs.size(), 1);
+        QCOMPARE(FDialogs[0].Entries.size(), 1);
+        QCOMPARE(FDialogs[0].Entries[0].first(), QStringLiteral("b.txt"));
+        QCOMPARE(int(b->Warning()), int(fwNone));
+    }
+
+    // A deleted file: the current document asks to restore it at once, another one when shown.
+    void ADeletedFileIsOfferedForRestoring()
+    {
+        SetSilent(false);
+        const QString folder = Work(QStringLiteral("gone"));
+        QVERIFY(QDir().mkpath(folder));
+        TFrmEditor* other = Open(folder + QStringLiteral("/other.txt"), "other\n");
+        TFrmEditor* current = Open(folder + QStringLiteral("/current.txt"), "current\r\n");
+        current->Editor()->InsertAtCaret(QStringLiteral("unsaved "));
+        QVERIFY(QDir(folder).removeRecursively());
+        FAnswers << TTaskDialogResult{tbYes, false, true, {}};
+        Feature()->CheckChangedFiles();
+        QCOMPARE(FAsked.size(), 1);
+        QCOMPARE(FAsked[0].MainText, QStringLiteral("The file \"current.txt\" has been deleted or moved"));
+        QCOMPARE(ReadAll(folder + QStringLiteral("/current.txt")), QByteArray("unsaved current\r\n"));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/other.txt")));
+        // The other document asks when it is shown; No leaves the restore link.
+        FMain->ActivateFrame(other);
+        QTRY_COMPARE(FAsked.size(), 2);
+        QCOMPARE(int(other->Warning()), int(fwFileGone));
+        QVERIFY(other->WarningText().contains(QStringLiteral("<a href=\"restore\">restore</a>")));
+        Q_EMIT other->WarningLinkActivated(other, QStringLiteral("restore"));
+        QCOMPARE(ReadAll(folder + QStringLiteral("/other.txt")), QByteArray("other\n"));
+        QCOMPARE(int(other->Warning()), int(fwNone));
+    }
+
+    // Programs that save through a new file renamed over the old one make one change, and the
+    // file stays watched.
+    void AFileReplacedByARenameIsOneChange()
+    {
+        SetSilent(false);
+        const QString path = Work(QStringLiteral("renamed.txt"));
+        TFrmEditor* frame = Open(path, "before\n");
+        QTRY_VERIFY(Feature()->WatchedFiles().contains(path));
+        const QString temporary = Work(QStringLiteral(".renamed.txt.tmp"));
+        ChangeOutside(temporary, "after\n");
+        QVERIFY(::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0);
+        FReloadAnswer = [](TFrmReloadFiles&) { return true; };
+        Feature()->CheckChangedFiles();
+        QVERIFY(FAsked.isEmpty());
+        QCOMPARE(FDialogs.size(), 1);
+        QCOMPARE(frame->Editor()->Text(), QStringLiteral("after\n"));
+        QTRY_VERIFY(Feature()->WatchedFiles().contains(path));
+    }
+};
+
+QUILL_APP_TEST_MAIN(TTestFileChange)
+#include "tst_file_change.moc"
