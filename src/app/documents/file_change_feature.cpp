@@ -2,15 +2,21 @@
 
 #include "app/documents/documents_service.h"
 #include "app/documents/frm_editor.h"
+#include "app/documents/frm_reload_every.h"
 #include "app/documents/frm_reload_files.h"
 #include "app/editor/editor_control.h"
 #include "app/host/main_commands.h"
 #include "app/host/main_host.h"
 #include "app/ui/task_dialog.h"
 #include "core/files/file_names.h"
+#include "core/files/text_file.h"
 #include "core/settings/settings.h"
 
 #include <QAction>
+#include <QFile>
+#include <QLocale>
+#include <QStringDecoder>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -42,6 +48,8 @@ TFileChangeFeature::TFileChangeFeature(TMainHost& host)
         if (state == Qt::ApplicationActive && FHost.AppReady())
             QMetaObject::invokeMethod(this, &TFileChangeFeature::CheckChangedFiles, Qt::QueuedConnection);
     });
+    host.Commands()->SetHandler("CmdReloadEvery", [this] { ToggleAutoReload(); });
+    host.Commands()->SetHandler("CmdPauseAutoReload", [this] { TogglePause(); });
     connect(FWatcher, &QFileSystemWatcher::fileChanged, this, &TFileChangeFeature::FileChangedOnDisk);
     FSettle.setSingleShot(true);
     FSettle.setInterval(200);
@@ -89,6 +97,7 @@ void TFileChangeFeature::FrameCreated(TFrmEditor* frame)
 
 void TFileChangeFeature::FrameActivated(TFrmEditor* frame)
 {
+    SyncAutoReloadCommands();
     if (!FGonePending.contains(frame->Handle()))
         return;
     const qint64 handle = frame->Handle();
@@ -311,4 +320,189 @@ void TFileChangeFeature::CompareWithSaved(TFrmEditor* frame)
         return;
     if (QAction* compare = FHost.Commands()->Action(u"CmdComparCurrentFileWithSaved"))
         compare->trigger();
+}
+
+// ---- automatic reload ---------------------------------------------------------------------------
+
+void TFileChangeFeature::ToggleAutoReload()
+{
+    TFrmEditor* frame = FHost.CurrentFrame();
+    if (!frame)
+        return;
+    if (frame->State().bAutoReload) {
+        SetAutoReload(frame, false);
+        return;
+    }
+    if (!frame->FileExists()) {
+        TDialogService::ShowMessage(tiInformation, QStringLiteral("Current document is not saved"), QString(),
+                                    FHost.HostWindow());
+        SyncAutoReloadCommands();
+        return;
+    }
+    TAppOptions& options = FHost.AppOptionsForUpdate();
+    TFrmReloadEvery dialog(std::clamp(options.AutoReloadEvery / 1000, 1, 999), options.AutoReloadLogMode, FHost.HostWindow());
+    if (!dialog.Run()) {
+        FHost.SetStatusText(QString());
+        SyncAutoReloadCommands();
+        return;
+    }
+    options.AutoReloadEvery = dialog.Seconds() * 1000;
+    options.AutoReloadLogMode = dialog.LogMode();
+    SetAutoReload(frame, true, options.AutoReloadEvery, options.AutoReloadLogMode);
+}
+
+void TFileChangeFeature::TogglePause()
+{
+    TFrmEditor* frame = FHost.CurrentFrame();
+    if (!frame || !frame->State().bAutoReload)
+        return;
+    frame->SetAutoReloadPaused(!frame->State().bAutoReloadPaused);
+    // Going on after a pause for unsaved changes: the strip of that change has done its work.
+    if (!frame->State().bAutoReloadPaused)
+        frame->ShowWarning(MonitoredStripText(frame), fwMonitored);
+    SyncAutoReloadCommands();
+}
+
+void TFileChangeFeature::SetAutoReload(TFrmEditor* frame, bool on, int intervalMs, bool logMode)
+{
+    auto* timer = frame->findChild<QTimer*>(QStringLiteral("AutoReloadTimer"), Qt::FindDirectChildrenOnly);
+    frame->SetAutoReload(on, logMode);
+    if (on) {
+        if (!timer) {
+            timer = new QTimer(frame);
+            timer->setObjectName(QStringLiteral("AutoReloadTimer"));
+            connect(timer, &QTimer::timeout, this, [this, frame] { AutoReloadTick(frame); });
+        }
+        timer->start(std::max(1000, intervalMs));
+        frame->ShowWarning(MonitoredStripText(frame), fwMonitored);
+    } else {
+        delete timer;
+        if (frame->Warning() == fwMonitored)
+            frame->HideWarning();
+    }
+    SyncAutoReloadCommands();
+    FHost.UpdateControls();
+}
+
+void TFileChangeFeature::SyncAutoReloadCommands()
+{
+    TFrmEditor* frame = FHost.CurrentFrame();
+    const bool on = frame && frame->State().bAutoReload;
+    TMainCommands* commands = FHost.Commands();
+    if (QAction* reload = commands->Action(u"CmdReloadEvery"))
+        reload->setChecked(on);
+    if (QAction* pause = commands->Action(u"CmdPauseAutoReload"))
+        pause->setChecked(on && frame->State().bAutoReloadPaused);
+    commands->SetModeVisible(miReloadEvery, on);
+    commands->SetModeVisible(miPauseAutoReload, on);
+}
+
+void TFileChangeFeature::AutoReloadTick(TFrmEditor* frame)
+{
+    if (!frame || !frame->State().bAutoReload || FHost.Exiting())
+        return;
+    FHost.SetStatusText(QString());
+    if (frame->State().bAutoReloadPaused)
+        return;
+    const QString path = frame->State().Document;
+    if (!QFileInfo::exists(path))
+        return;
+    // A file that cannot be opened counts as changed: the reload says what is wrong.
+    QFile file(path);
+    const QDateTime modified = file.open(QIODevice::ReadOnly) ? QFileInfo(path).lastModified() : QDateTime();
+    file.close();
+    if (modified.isValid() && modified == frame->State().DataDos)
+        return;
+    if (frame->Editor()->Modified()) {
+        frame->SetAutoReloadPaused(true);
+        frame->MarkChangeReported(modified);
+        frame->ShowWarning(ChangedStripText(frame), fwFileChanged);
+        SyncAutoReloadCommands();
+        FHost.SetStatusText(QStringLiteral(" Automatic reload paused: the document has unsaved changes"));
+        return;
+    }
+    const bool logMode = frame->State().bAutoReloadLogMode;
+    const QPointer<TFrmEditor> guard(frame);
+    if (!(logMode && modified.isValid() && FollowAppended(frame, modified))) {
+        if (!FHost.DocumentsService()->ReloadFrame(frame, false) || !guard)
+            return;
+    }
+    if (logMode) {
+        TEditorControl* editor = frame->Editor();
+        editor->SetCaretPosition(editor->TextLength());
+        const QDateTime now = QDateTime::currentDateTime();
+        const QLocale locale;
+        Q_EMIT OutputLine(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                          + locale.toString(now.time(), QLocale::ShortFormat) + QStringLiteral(" - Document ")
+                          + Quoted(QFileInfo(path).fileName()) + QStringLiteral(" changed and reloaded."));
+    }
+    FHost.SetStatusText(QStringLiteral(" Document reloaded"));
+}
+
+bool TFileChangeFeature::FollowAppended(TFrmEditor* frame, const QDateTime& modified)
+{
+    const TFrameState& state = frame->State();
+    const bool utf8 = state.Encoding == enUtf8 || state.Encoding == enUtf8NoSig;
+    if ((!utf8 && state.Encoding != enAnsi) || state.KeepUtf8Signature || state.BinaryFile)
+        return false;
+    TEditorControl* editor = frame->Editor();
+    // The document's text as the file's bytes: true for UTF-8 and for ANSI that is plain ASCII;
+    // anything else fails the comparison below and is read whole.
+    const QByteArrayView text = editor->Utf8Text();
+    const QByteArrayView signature = state.Encoding == enUtf8 ? Utf8Signature : QByteArrayView();
+    const qint64 have = signature.size() + text.size();
+    QFile file(state.Document);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    if (size <= have)
+        return false;
+    const auto documentBytes = [&](qint64 from, qint64 count) {
+        QByteArray bytes;
+        for (qint64 i = from; i < from + count; ++i)
+            bytes += i < signature.size() ? signature[i] : text[i - signature.size()];
+        return bytes;
+    };
+    // The start and the end of what the document holds must still be the file's.
+    constexpr qint64 Sample = 4096;
+    const qint64 head = std::min(Sample, have);
+    const qint64 tail = std::max<qint64>(0, have - Sample);
+    if (file.read(head) != documentBytes(0, head) || !file.seek(tail) || file.read(have - tail) != documentBytes(tail, have - tail))
+        return false;
+    QByteArray added = file.read(size - have);
+    if (added.isEmpty())
+        return false;
+    QString addedText;
+    bool cut = false;
+    if (utf8) {
+        // A character cut by the writer waits for its other bytes.
+        qsizetype end = added.size();
+        qsizetype lead = end - 1;
+        while (lead > 0 && lead > end - 4 && (uchar(added[lead]) & 0xC0) == 0x80)
+            --lead;
+        const uchar c = uchar(added[lead]);
+        const qsizetype need = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        if (lead + need > end) {
+            added.truncate(lead);
+            cut = true;
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        addedText = decoder.decode(added);
+        if (decoder.hasError())
+            return false;
+    } else {
+        // Plain ASCII stays what it is; other bytes may change what the file is read as.
+        for (char c : std::as_const(added))
+            if (uchar(c) >= 0x80)
+                return false;
+        addedText = QString::fromLatin1(added);
+    }
+    if (!addedText.isEmpty()) {
+        editor->ReplaceRange(editor->TextLength(), 0, addedText);
+        editor->ClearUndo();
+        editor->SetModified(false);
+    }
+    // With a character held back the next tick looks again even when the file is quiet by then.
+    frame->MarkFileRead(cut ? QDateTime() : modified);
+    return true;
 }

@@ -40,6 +40,18 @@ public:
     // The paths watched for changes now (the open documents' files).
     QStringList WatchedFiles() const;
 
+    // Automatic reload of one document: every intervalMs its file is checked and, when it
+    // changed, read again; in log mode only what was appended is read when the start of the file
+    // is unchanged, and the caret follows the end. A document with unsaved changes is never
+    // reloaded over them: its automatic reload pauses and says why.
+    void SetAutoReload(TFrmEditor* frame, bool on, int intervalMs = 3000, bool logMode = true);
+    // One tick of a document's timer (tests call it instead of waiting).
+    void AutoReloadTick(TFrmEditor* frame);
+
+Q_SIGNALS:
+    // A line for the output panel: a followed document was reloaded.
+    void OutputLine(const QString& line);
+
 private:
     void FrameCreated(TFrmEditor* frame);
     void FrameActivated(TFrmEditor* frame);
@@ -49,6 +61,11 @@ private:
     // Runs the dialog over the given documents; reloads the checked ones.
     void AskReload(const QList<TFrmEditor*>& frames);
     void UpdateWatches();
+    void ToggleAutoReload();
+    void TogglePause();
+    void SyncAutoReloadCommands();
+    // Adds what was appended to the file to the document; false when the file must be read whole.
+    bool FollowAppended(TFrmEditor* frame, const QDateTime& modified);
     void FileChangedOnDisk(const QString& path);
 
     TMainHost& FHost;

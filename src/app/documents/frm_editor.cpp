@@ -461,6 +461,24 @@ void TFrmEditor::MarkChangeReported(const QDateTime& modified)
     FState.ReportedDataDos = modified;
 }
 
+void TFrmEditor::MarkFileRead(const QDateTime& modified)
+{
+    FState.DataDos = modified;
+    FState.ReportedDataDos = QDateTime();
+}
+
+void TFrmEditor::SetAutoReload(bool on, bool logMode)
+{
+    FState.bAutoReload = on;
+    FState.bAutoReloadLogMode = on && logMode;
+    FState.bAutoReloadPaused = false;
+}
+
+void TFrmEditor::SetAutoReloadPaused(bool paused)
+{
+    FState.bAutoReloadPaused = FState.bAutoReload && paused;
+}
+
 void TFrmEditor::MarkWritten(const QDateTime& modified, bool ignoreLaterChanges)
 {
     FEditor->SetModified(false);

@@ -157,6 +157,11 @@ public:
     // An outside change of the file (its new time) was reported to the user: it is not reported
     // again, while a save still asks before replacing it.
     void MarkChangeReported(const QDateTime& modified);
+    // Text read from the file was added to the document: the file's time as of that read.
+    void MarkFileRead(const QDateTime& modified);
+    // Automatic reload: the document checks its file on a timer (the caller's) and follows it.
+    void SetAutoReload(bool on, bool logMode);
+    void SetAutoReloadPaused(bool paused);
     void SetLastSaveBackupTick(qint64 tick);
     // A place to restore once the text is read: caret (x: column, y: line), first visible
     // line, bookmarks. ApplyPendingPlace applies it when the text is there.

@@ -221,6 +221,7 @@ TControlState TFrmMain::ControlState() const
         state.FileExists = frame->FileExists();
         state.SplitOpen = frame->State().IsInSplitMode;
         state.AutoScrolling = frame->State().bAutoScroll;
+        state.ReloadEveryChecked = frame->State().bAutoReload;
         state.CanNavigateBack = frame->Navigation().CanGoBack();
         state.CanNavigateForward = frame->Navigation().CanGoForward();
     }

@@ -5,12 +5,17 @@
 #include "app/documents/documents_service.h"
 #include "app/documents/file_change_feature.h"
 #include "app/documents/frm_editor.h"
+#include "app/documents/frm_reload_every.h"
 #include "app/documents/frm_reload_files.h"
+#include "app/host/main_commands.h"
 #include "app/editor/editor_control.h"
 #include "app/shell/frm_main.h"
 #include "app/ui/task_dialog.h"
 
+#include <QAction>
 #include <QDir>
+#include <QRegularExpression>
+#include <QSignalSpy>
 
 namespace {
 
@@ -234,6 +239,114 @@ private Q_SLOTS:
         QCOMPARE(FDialogs.size(), 1);
         QCOMPARE(frame->Editor()->Text(), QStringLiteral("after\n"));
         QTRY_VERIFY(Feature()->WatchedFiles().contains(path));
+    }
+
+    // Switching automatic reload on asks how; the answer becomes the new default, the document
+    // says it is monitored and takes no part in the activation check.
+    void AutomaticReloadIsSetUpByItsDialog()
+    {
+        TFrmEditor* frame = Open(Work(QStringLiteral("watched.txt")), "w\n");
+        QList<int> shownSeconds;
+        bool answer = false;
+        TFrmReloadEvery::SetTestResponder([&](TFrmReloadEvery& dialog) {
+            shownSeconds << dialog.Seconds();
+            dialog.SetSeconds(2);
+            dialog.SetLogMode(false);
+            return answer;
+        });
+        QAction* reload = FMain->Commands()->Action(u"CmdReloadEvery");
+        reload->trigger();
+        QVERIFY(!frame->State().bAutoReload);
+        QVERIFY(!reload->isChecked());
+        answer = true;
+        reload->trigger();
+        TFrmReloadEvery::SetTestResponder(nullptr);
+        QCOMPARE(shownSeconds, (QList<int>{3, 3}));
+        QVERIFY(frame->State().bAutoReload);
+        QVERIFY(!frame->State().bAutoReloadLogMode);
+        QCOMPARE(FMain->AppOptions().AutoReloadEvery, 2000);
+        QVERIFY(reload->isChecked());
+        QVERIFY(FMain->Commands()->Action(u"CmdPauseAutoReload")->isEnabled());
+        QCOMPARE(int(frame->Warning()), int(fwMonitored));
+        QCOMPARE(frame->WarningText(), QStringLiteral("<b>watched.txt</b> is beeing monitored. Any changes will be discarded "
+                                                      "if the file has been modified outside Quillory."));
+        SetSilent(false);
+        ChangeOutside(Work(QStringLiteral("watched.txt")), "x\n");
+        Feature()->CheckChangedFiles();
+        QCOMPARE(FDialogs.size(), 0);
+        Feature()->AutoReloadTick(frame);
+        QCOMPARE(frame->Editor()->Text(), QStringLiteral("x\n"));
+        QCOMPARE(int(frame->Warning()), int(fwMonitored));
+        reload->trigger();
+        QVERIFY(!frame->State().bAutoReload);
+        QCOMPARE(int(frame->Warning()), int(fwNone));
+        FMain->AppOptionsForUpdate().AutoReloadEvery = 3000;
+        FMain->AppOptionsForUpdate().AutoReloadLogMode = true;
+    }
+
+    // In log mode the document follows the file's end: appended text is added (a character cut
+    // by the writer waits for its other bytes), a file that was cut short or rewritten is read
+    // whole, and each reload writes one output line.
+    void LogModeFollowsAGrowingFile()
+    {
+        const QString path = Work(QStringLiteral("app.log"));
+        TFrmEditor* frame = Open(path, "one \xC3\xBC\r\ntwo\r\n");
+        QCOMPARE(int(frame->State().Encoding), int(enUtf8NoSig));
+        QSignalSpy lines(Feature(), &TFileChangeFeature::OutputLine);
+        Feature()->SetAutoReload(frame, true, 3000, true);
+        const auto append = [&path](const QByteArray& bytes, int seconds) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write(bytes);
+            f.close();
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(seconds), QFileDevice::FileModificationTime));
+        };
+        append("three\r\nd\xC3", 5);
+        Feature()->AutoReloadTick(frame);
+        QCOMPARE(frame->Editor()->Text(), QStringLiteral("one \u00FC\r\ntwo\r\nthree\r\nd"));
+        QCOMPARE(frame->Editor()->CaretPosition(), frame->Editor()->TextLength());
+        QVERIFY(!frame->Editor()->Modified());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\S+ \\S+.* - Document \"app.log\" changed and reloaded\\.$"))
+                     .match(lines[0][0].toString()).hasMatch(),
+                 qPrintable(lines[0][0].toString()));
+        QCOMPARE(FMain->StatusText(), QStringLiteral(" Document reloaded"));
+        // The rest of the character comes later.
+        append("\xA9\n", 10);
+        Feature()->AutoReloadTick(frame);
+        QCOMPARE(frame->Editor()->Text(), QStringLiteral("one \u00FC\r\ntwo\r\nthree\r\nd\u00E9\n"));
+        // Nothing new: nothing happens.
+        Feature()->AutoReloadTick(frame);
+        QCOMPARE(lines.size(), 2);
+        // Cut short: read whole.
+        ChangeOutside(path, "fresh\n", 15);
+        Feature()->AutoReloadTick(frame);
+        QCOMPARE(frame->Editor()->Text(), QStringLiteral("fresh\n"));
+        // Rewritten from the start and longer: read whole, not appended.
+        ChangeOutside(path, "FRESH\nand more\n", 20);
+        Feature()->AutoReloadTick(frame);
+        QCOMPARE(frame->Editor()->Text(), QStringLiteral("FRESH\nand more\n"));
+        QCOMPARE(lines.size(), 4);
+        Feature()->SetAutoReload(frame, false);
+    }
+
+    // Unsaved edits are never reloaded over: the automatic reload pauses and the strip says why.
+    void AutomaticReloadNeverReplacesUnsavedEdits()
+    {
+        const QString path = Work(QStringLiteral("edited.log"));
+        TFrmEditor* frame = Open(path, "file\n");
+        Feature()->SetAutoReload(frame, true, 3000, true);
+        frame->Editor()->InsertAtCaret(QStringLiteral("mine "));
+        ChangeOutside(path, "file\ntheirs\n");
+        Feature()->AutoReloadTick(frame);
+        QCOMPARE(frame->Editor()->Text(), QStringLiteral("mine file\n"));
+        QVERIFY(frame->State().bAutoReloadPaused);
+        QCOMPARE(int(frame->Warning()), int(fwFileChanged));
+        QVERIFY(FMain->Commands()->Action(u"CmdPauseAutoReload")->isChecked());
+        Feature()->AutoReloadTick(frame);
+        QCOMPARE(frame->Editor()->Text(), QStringLiteral("mine file\n"));
+        Feature()->SetAutoReload(frame, false);
     }
 };
 
