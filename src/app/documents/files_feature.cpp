@@ -252,7 +252,7 @@ void TFilesFeature::CmdImportTextFromHTMLFileExecute()
     ask.Title = QStringLiteral("Import HTML");
     ask.Filters = {QStringLiteral("HTML Files (*.htm *.html)"), QStringLiteral("PHP Files (*.php)"),
                    QStringLiteral("ASP files (*.asp *.aspx)"), QStringLiteral("JSP files (*.jsp)"),
-                   QStringLiteral("All Files (*)")};
+                   QStringLiteral("All Files (*.*)")};
     ask.DefaultSuffix = QStringLiteral("htm");
     const TFileDialogResult chosen = TDialogService::AskFile(ask, FHost.HostWindow());
     if (!chosen.Accepted || chosen.Files.isEmpty())
