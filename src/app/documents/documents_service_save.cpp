@@ -12,9 +12,11 @@
 #include "app/ui/task_dialog.h"
 #include "core/files/ansi_codec.h"
 #include "core/files/data_folders.h"
+#include "core/files/file_filters.h"
 #include "core/files/file_names.h"
 #include "core/files/path_compare.h"
 #include "core/settings/settings.h"
+#include "core/shell/document_tabs.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -254,18 +256,21 @@ TFileDialogInfo TDocumentsService::SaveDialogInfo(TFrmEditor* frame, const QStri
     ask.Title = title;
     ask.Save = true;
     const QString& document = frame->State().Document;
+    QString extension;
     if (frame->FileExists()) {
         ask.Folder = QFileInfo(document).absolutePath();
         ask.FileName = QFileInfo(document).fileName();
+        extension = QFileInfo(document).suffix();
     } else {
         QStringList firstLines;
         for (int i = 0; i < std::min(10, frame->Editor()->LineCount()); ++i)
             firstLines << frame->Editor()->Paragraph(i);
-        const QString extension = frame->State().FileType.isEmpty() ? QStringLiteral("txt") : frame->State().FileType;
+        extension = frame->State().FileType.isEmpty() ? QStringLiteral("txt") : frame->State().FileType;
         ask.FileName = ProposeSaveName(firstLines, document) + QLatin1Char('.') + extension;
         ask.Folder = QDir::homePath();
     }
-    ask.Filters = {QStringLiteral("All Files (*)")};
+    ask.Filters = FileDialogFilters(FHost.AppOptions().Filter);
+    ask.FilterIndex = FilterIndexForType(ask.Filters, extension);
     return ask;
 }
 

@@ -61,6 +61,9 @@ private:
     QList<TTaskDialogResult> FAnswers;
     QList<TFileDialogResult> FFiles;
     int FFileDialogs = 0;
+    QList<TFileDialogInfo> FFileAsks;
+    // Answers a file dialog from what it offers, before FFiles is looked at.
+    std::function<std::optional<TFileDialogResult>(const TFileDialogInfo&)> FOnFileAsk;
     QList<TInputQueryResult> FInputs;
     QList<TMailMessage> FMails;
     std::function<void(const TTaskDialogInfo&)> FOnAsk;
@@ -91,8 +94,12 @@ private Q_SLOTS:
                 FOnAsk(spec);
             return FAnswers.isEmpty() ? TTaskDialogResult{} : FAnswers.takeFirst();
         });
-        TDialogService::SetFileResponder([this](const TFileDialogInfo&) {
+        TDialogService::SetFileResponder([this](const TFileDialogInfo& spec) {
             ++FFileDialogs;
+            FFileAsks << spec;
+            if (FOnFileAsk)
+                if (const std::optional<TFileDialogResult> answer = FOnFileAsk(spec))
+                    return *answer;
             return FFiles.isEmpty() ? TFileDialogResult{} : FFiles.takeFirst();
         });
         TInputQuery::SetResponder([this](const TInputQueryInfo&) {
@@ -128,6 +135,8 @@ private Q_SLOTS:
         FAnswers.clear();
         FFiles.clear();
         FFileDialogs = 0;
+        FFileAsks.clear();
+        FOnFileAsk = nullptr;
         FInputs.clear();
         FMails.clear();
         FOnAsk = nullptr;
@@ -135,6 +144,7 @@ private Q_SLOTS:
     void cleanup()
     {
         FOnAsk = nullptr;
+        FOnFileAsk = nullptr;
         CloseAll();
     }
 
@@ -371,6 +381,44 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(draft), QByteArray("draft"));
         QVERIFY(FMain->CurrentFrame()->State().Document.startsWith(QStringLiteral("Untitled")));
         QVERIFY(Editor()->Modified());
+    }
+
+    void FileDialogsStartOnTheEntryOfTheDocumentsType_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("document"); // a file to open first, "*" for a new document, empty for none
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("open beside a Python file") << "CmdOpen" << "tool.py" << "Python (*.py *.pyc)";
+        QTest::newRow("open beside a C++ header")
+            << "CmdOpen" << "defs.hpp" << "C/C++ Files (*.c *.h *.cpp *.mak *.inc *.hpp)";
+        QTest::newRow("open beside a file of a type no entry has") << "CmdOpen" << "data.xyz" << "All Files (*.*)";
+        QTest::newRow("open without a document takes the entry chosen last") << "CmdOpen" << "" << "SQL Files (*.sql)";
+        QTest::newRow("save as of a Ruby file") << "CmdSaveAs" << "gem.rb" << "Ruby Files (*.rb *.rbw)";
+        QTest::newRow("save as of a name without a dot") << "CmdSaveAs" << "Makefile" << "All Files (*.*)";
+        QTest::newRow("save as of a new document") << "CmdSaveAs" << "*" << "Plain text files (*.txt *.log *.diz *.me)";
+        QTest::newRow("save a copy of an SQL file") << "CmdSaveAsCopy" << "query.sql" << "SQL Files (*.sql)";
+    }
+    void FileDialogsStartOnTheEntryOfTheDocumentsType()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, document);
+        QFETCH(QString, entry);
+        CloseAll();
+        QCOMPARE(FMain->FrameCount(), 0);
+        // The SQL entry was chosen the last time a file was opened.
+        FMain->AppOptionsForUpdate().OFIndex = 3;
+        if (document == QLatin1String("*")) {
+            Run(u"CmdNewTxtFile");
+        } else if (!document.isEmpty()) {
+            WriteAll(Work(document), "text\n");
+            QVERIFY(FMain->LoadFile(Work(document), false));
+        }
+        Run(reinterpret_cast<const char16_t*>(command.utf16()));
+        QCOMPARE(FFileAsks.size(), 1);
+        const TFileDialogInfo& ask = FFileAsks.first();
+        QVERIFY(ask.FilterIndex >= 0 && ask.FilterIndex < ask.Filters.size());
+        QCOMPARE(ask.Filters.at(ask.FilterIndex), entry);
+        QCOMPARE(ask.Filters.last(), QStringLiteral("All Files (*.*)"));
     }
 
     void SaveAsTemplate()
