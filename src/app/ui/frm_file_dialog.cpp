@@ -34,7 +34,8 @@ TFrmFileDialog::TFrmFileDialog(const TFileDialogInfo& spec, QWidget* parent) : Q
             QStringList patterns = MatchingPatterns(FilterPatterns(filter));
             if (patterns.isEmpty())
                 patterns << QStringLiteral("*");
-            FNameFilters << (filter + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')')).simplified();
+            const QString matched = QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+            FNameFilters << (filter + matched).simplified();
         }
         setNameFilters(FNameFilters);
         selectNameFilter(FNameFilters.value(std::clamp(spec.FilterIndex, 0, int(FNameFilters.size()) - 1)));

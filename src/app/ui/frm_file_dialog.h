@@ -9,12 +9,12 @@ class QComboBox;
 class QTimer;
 class QTreeView;
 
-// The program's file dialog, filled from its spec: always the toolkit's own widgets (never the
-// desktop's dialog), so that every file dialog lists the same files for the same entry. A
-// file-type entry is shown as written and lists the names its patterns match, "*.*" every name.
-// The columns of the file list are as wide as what they show, the name column at least as wide
-// as the room the others leave. Save dialogs may add an encoding list and a line-break list.
-// Show it with exec(), then read Result().
+// The program's file dialog, filled from a TFileDialogInfo: always the toolkit's own widgets
+// (never the desktop's dialog), so that every file dialog lists the same files for the same
+// entry. A file-type entry is shown as written and lists the names its patterns match, "*.*"
+// every name. The columns of the file list are as wide as what they show, the name column at
+// least as wide as the room the others leave. Save dialogs may add an encoding list and a
+// line-break list. Show it with exec(), then read Result().
 class TFrmFileDialog : public QFileDialog
 {
 public:
@@ -24,7 +24,7 @@ public:
     TFileDialogResult Result() const;
 
     // The parts, for tests: the detailed file list, the file-type list, and the encoding and
-    // line-break lists (nullptr when the spec offers none).
+    // line-break lists (nullptr when none are asked for).
     QTreeView* FileList() const { return FFileList; }
     QComboBox* CmbFileType() const { return FFileType; }
     QComboBox* CmbEncoding() const { return FEncoding; }

@@ -45,7 +45,8 @@ QString FirstCutCell(const TFrmFileDialog& dialog)
                 continue;
             const QModelIndex index = list->model()->index(row, column, list->rootIndex());
             if (list->itemDelegate()->sizeHint(option, index).width() > header->sectionSize(column))
-                return index.data().toString() + QLatin1Char('/') + header->model()->headerData(column, Qt::Horizontal).toString();
+                return index.data().toString() + QLatin1Char('/')
+                       + header->model()->headerData(column, Qt::Horizontal).toString();
         }
     return QString();
 }
@@ -223,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(result.Encoding, 1);
         QCOMPARE(result.LineBreak, 0);
 
-        // Without lists in the spec there are none.
+        // Without lists asked for there are none.
         spec.Encodings.clear();
         spec.LineBreaks.clear();
         TFrmFileDialog plain(spec, nullptr);
