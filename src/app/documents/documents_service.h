@@ -150,6 +150,9 @@ private:
     bool WriteFrameFile(TFrmEditor* frame, const QString& fileName, bool asCopy, TWriteError* error);
     bool RetrySaveAsAdmin(TFrmEditor* frame, const QString& fileName, bool asCopy);
     TFileDialogInfo SaveDialogInfo(TFrmEditor* frame, const QString& title) const;
+    // The question before the text is written in ANSI when the code page cannot hold all of it;
+    // true when the text may be written (it fits, or the user said Save).
+    bool ConfirmAnsiSave(TFrmEditor* frame);
     bool SaveForClose(TFrmEditor* frame);
     // Shows why a read failed; false always, for the caller's return.
     bool ReadFailed(const QString& fileName, const TTextFileRead& read);

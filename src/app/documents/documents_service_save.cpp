@@ -12,9 +12,12 @@
 #include "app/ui/task_dialog.h"
 #include "core/files/ansi_codec.h"
 #include "core/files/data_folders.h"
+#include "core/files/file_filters.h"
 #include "core/files/file_names.h"
 #include "core/files/path_compare.h"
+#include "core/files/text_file.h"
 #include "core/settings/settings.h"
+#include "core/shell/document_tabs.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -174,25 +177,30 @@ bool TDocumentsService::SaveFrameFile(TFrmEditor* frame, const QString& fileName
     }
 }
 
+bool TDocumentsService::ConfirmAnsiSave(TFrmEditor* frame)
+{
+    if (FitsAnsi(frame->Editor()->Text()))
+        return true;
+    TTaskDialogInfo spec;
+    spec.Title = QStringLiteral("Save File");
+    spec.Icon = tiWarning;
+    spec.MainText = QStringLiteral("The file ") + frame->DisplayName() + QStringLiteral(" contains double byte charactes");
+    spec.Content = QStringLiteral("This document contains double byte charactes, saving it in Ansi format could "
+                                  "result in the loss of information. Are you sure you want to save the file as Ansi?");
+    spec.Buttons = {{sqSave, QStringLiteral("&Save"), {}}, {sqDontSave, QStringLiteral("&Don't Save"), {}}};
+    spec.CheckBoxText = QStringLiteral("Don't show this message again (Always save)");
+    spec.DontShowKey = QStringLiteral("ConfirmAnsiWith2ByteSave");
+    return TDialogService::Ask(spec, Window()).Button == sqSave;
+}
+
 bool TDocumentsService::SaveFrame(TFrmEditor* frame)
 {
     if (!frame)
         return false;
     if (!frame->FileExists())
         return SaveFrameAs(frame);
-    if (frame->State().Encoding == enAnsi && !FitsAnsi(frame->Editor()->Text())) {
-        TTaskDialogInfo spec;
-        spec.Title = QStringLiteral("Save File");
-        spec.Icon = tiWarning;
-        spec.MainText = QStringLiteral("The file ") + frame->DisplayName() + QStringLiteral(" contains double byte charactes");
-        spec.Content = QStringLiteral("This document contains double byte charactes, saving it in Ansi format could "
-                                      "result in the loss of information. Are you sure you want to save the file as Ansi?");
-        spec.Buttons = {{sqSave, QStringLiteral("&Save"), {}}, {sqDontSave, QStringLiteral("&Don't Save"), {}}};
-        spec.CheckBoxText = QStringLiteral("Don't show this message again (Always save)");
-        spec.DontShowKey = QStringLiteral("ConfirmAnsiWith2ByteSave");
-        if (TDialogService::Ask(spec, Window()).Button != sqSave)
-            return false;
-    }
+    if (frame->State().Encoding == enAnsi && !ConfirmAnsiSave(frame))
+        return false;
     if (frame->State().BinaryFile && FHost.AppOptions().WarnBinaryFiles) {
         TTaskDialogInfo spec;
         spec.Title = QStringLiteral("Save File");
@@ -269,18 +277,21 @@ TFileDialogInfo TDocumentsService::SaveDialogInfo(TFrmEditor* frame, const QStri
     ask.Title = title;
     ask.Save = true;
     const QString& document = frame->State().Document;
+    QString extension;
     if (frame->FileExists()) {
         ask.Folder = QFileInfo(document).absolutePath();
         ask.FileName = QFileInfo(document).fileName();
+        extension = QFileInfo(document).suffix();
     } else {
         QStringList firstLines;
         for (int i = 0; i < std::min(10, frame->Editor()->LineCount()); ++i)
             firstLines << frame->Editor()->Paragraph(i);
-        const QString extension = frame->State().FileType.isEmpty() ? QStringLiteral("txt") : frame->State().FileType;
+        extension = frame->State().FileType.isEmpty() ? QStringLiteral("txt") : frame->State().FileType;
         ask.FileName = ProposeSaveName(firstLines, document) + QLatin1Char('.') + extension;
         ask.Folder = QDir::homePath();
     }
-    ask.Filters = {QStringLiteral("All Files (*)")};
+    ask.Filters = FileDialogFilters(FHost.AppOptions().Filter);
+    ask.FilterIndex = FilterIndexForType(ask.Filters, extension);
     return ask;
 }
 
@@ -289,10 +300,19 @@ bool TDocumentsService::SaveFrameAs(TFrmEditor* frame)
     if (!frame)
         return false;
     while (true) {
-        const TFileDialogInfo ask = SaveDialogInfo(frame, QStringLiteral("Save As"));
+        TFileDialogInfo ask = SaveDialogInfo(frame, QStringLiteral("Save As"));
+        const TVMEncoding encodingBefore = frame->State().Encoding;
+        const bool keepSignatureBefore = frame->State().KeepUtf8Signature;
+        const TVMLineBreak lineBreakBefore = frame->Editor()->LineBreak();
+        ask.Encodings = EncodingChoiceNames();
+        ask.Encoding = EncodingChoice(encodingBefore);
+        ask.LineBreaks = LineBreakChoiceNames();
+        ask.LineBreak = LineBreakChoice(lineBreakBefore);
         const TFileDialogResult chosen = TDialogService::AskFile(ask, Window());
         if (!chosen.Accepted || chosen.Files.isEmpty())
             return false;
+        const TVMEncoding encoding = chosen.Encoding >= 0 ? EncodingFromChoice(chosen.Encoding) : encodingBefore;
+        const TVMLineBreak lineBreak = chosen.LineBreak >= 0 ? LineBreakFromChoice(chosen.LineBreak) : lineBreakBefore;
         const QString path = QFileInfo(chosen.Files.first()).absoluteFilePath();
         bool taken = false;
         for (int i = 0; i < FrameCount(); ++i)
@@ -304,11 +324,26 @@ bool TDocumentsService::SaveFrameAs(TFrmEditor* frame)
                                         Window());
             continue;
         }
+        if (encoding == enAnsi && !ConfirmAnsiSave(frame))
+            continue;
+        // The file is written with what the lists say, and the document keeps it from then on;
+        // a write that fails leaves the document as it was.
+        if (encoding != encodingBefore)
+            frame->SetEncoding(encoding);
+        if (lineBreak != lineBreakBefore)
+            frame->Editor()->SetLineBreak(lineBreak, false);
+        const auto restore = [&] {
+            if (encoding != encodingBefore)
+                frame->SetEncoding(encodingBefore, keepSignatureBefore);
+            if (lineBreak != lineBreakBefore)
+                frame->Editor()->SetLineBreak(lineBreakBefore, false);
+        };
         // The lock follows the document to its new name; the old file is left alone.
         const bool sameFile = SamePath(QFileInfo(frame->State().Document).absoluteFilePath(), path);
         if (sameFile)
             UnlockFrameFile(frame);
         if (!SaveFrameFile(frame, path, false)) {
+            restore();
             LockFrameFile(frame);
             return false;
         }

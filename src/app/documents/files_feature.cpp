@@ -10,6 +10,7 @@
 #include "app/platform/safe_file.h"
 #include "app/platform/shell_open.h"
 #include "app/ui/task_dialog.h"
+#include "core/files/file_filters.h"
 #include "core/files/file_names.h"
 #include "core/files/text_file.h"
 #include "core/settings/settings.h"
@@ -171,8 +172,14 @@ void TFilesFeature::CmdOpenExecute()
                      ? QFileInfo(frame->State().Document).absolutePath()
                      : QString();
     ask.Filters = FileDialogFilters(options.Filter);
-    // "OFIndex" counts from 1, as the dialog's own list did.
-    ask.FilterIndex = std::clamp(options.OFIndex - 1, 0, int(ask.Filters.size()) - 1);
+    // The files wanted next are most often of the type of the one being edited; without a
+    // document of a type, the entry chosen last time ("OFIndex" counts from 1, as the dialog's
+    // own list did).
+    QString type = frame ? frame->State().FileType : QString();
+    if (frame && type.isEmpty() && frame->FileExists())
+        type = QFileInfo(frame->State().Document).suffix();
+    ask.FilterIndex = !type.isEmpty() ? FilterIndexForType(ask.Filters, type)
+                                      : std::clamp(options.OFIndex - 1, 0, int(ask.Filters.size()) - 1);
     const TMainWindowState& state = FHost.MainState();
     ask.Places = FileDialogPlaces(state.RecentFiles, state.FileBrowserPanel ? state.FileBrowserPanel->Favorites : QStringList(),
                                   options.ShowOpenDialogHistory);
@@ -252,7 +259,7 @@ void TFilesFeature::CmdImportTextFromHTMLFileExecute()
     ask.Title = QStringLiteral("Import HTML");
     ask.Filters = {QStringLiteral("HTML Files (*.htm *.html)"), QStringLiteral("PHP Files (*.php)"),
                    QStringLiteral("ASP files (*.asp *.aspx)"), QStringLiteral("JSP files (*.jsp)"),
-                   QStringLiteral("All Files (*)")};
+                   QStringLiteral("All Files (*.*)")};
     ask.DefaultSuffix = QStringLiteral("htm");
     const TFileDialogResult chosen = TDialogService::AskFile(ask, FHost.HostWindow());
     if (!chosen.Accepted || chosen.Files.isEmpty())

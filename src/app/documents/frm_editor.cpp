@@ -443,11 +443,10 @@ void TFrmEditor::SetFileType(const QString& fileType)
     FState.FileType = fileType;
 }
 
-void TFrmEditor::SetEncoding(TVMEncoding encoding)
+void TFrmEditor::SetEncoding(TVMEncoding encoding, bool keepUtf8Signature)
 {
     FState.Encoding = encoding;
-    // A chosen encoding writes its own signature, or none.
-    FState.KeepUtf8Signature = false;
+    FState.KeepUtf8Signature = keepUtf8Signature && encoding == enAnsi;
 }
 
 void TFrmEditor::SetSyntax(const QString& syntaxName, const TSyntaxInfo& info)

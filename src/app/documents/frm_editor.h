@@ -148,7 +148,9 @@ public:
     // The file name (or "UntitledN"), the file type that chooses the syntax, the encoding.
     void SetDocument(const QString& fileName);
     void SetFileType(const QString& fileType);
-    void SetEncoding(TVMEncoding encoding);
+    // A chosen encoding writes its own signature; keepUtf8Signature gives a document read from
+    // invalid UTF-8 with a signature its ANSI-after-signature writing back.
+    void SetEncoding(TVMEncoding encoding, bool keepUtf8Signature = false);
     void SetSyntax(const QString& syntaxName, const TSyntaxInfo& info);
     // The document was written to its file: not modified, change marks saved, the file's
     // time remembered. With ignoreLaterChanges the file's later changes are not this

@@ -1,5 +1,6 @@
 #include "app/ui/task_dialog.h"
 
+#include "app/ui/frm_file_dialog.h"
 #include "app/ui/frm_find_question.h"
 
 #include <QApplication>
@@ -7,8 +8,6 @@
 #include <QLineEdit>
 #include <QCommandLinkButton>
 #include <QDialog>
-#include <QFileDialog>
-#include <QUrl>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -259,32 +258,9 @@ TFileDialogResult TDialogService::AskFile(const TFileDialogInfo& spec, QWidget* 
     RunBeforeShow();
     if (FileResponder())
         return FileResponder()(spec);
-    QFileDialog dialog(parent ? parent : QApplication::activeWindow(), spec.Title, spec.Folder);
-    dialog.setAcceptMode(spec.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(spec.Directory ? QFileDialog::Directory
-                       : spec.Save    ? QFileDialog::AnyFile
-                                      : (spec.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
-    if (!spec.Filters.isEmpty()) {
-        dialog.setNameFilters(spec.Filters);
-        dialog.selectNameFilter(spec.Filters.value(spec.FilterIndex));
-    }
-    if (!spec.DefaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(spec.DefaultSuffix);
-    if (!spec.FileName.isEmpty())
-        dialog.selectFile(spec.FileName);
-    if (!spec.Places.isEmpty()) {
-        QList<QUrl> places;
-        for (const QString& folder : spec.Places)
-            places << QUrl::fromLocalFile(folder);
-        dialog.setSidebarUrls(places);
-    }
-    TFileDialogResult result;
-    if (dialog.exec() == QDialog::Accepted) {
-        result.Accepted = true;
-        result.Files = dialog.selectedFiles();
-        result.FilterIndex = int(spec.Filters.indexOf(dialog.selectedNameFilter()));
-    }
-    return result;
+    TFrmFileDialog dialog(spec, parent ? parent : QApplication::activeWindow());
+    dialog.exec();
+    return dialog.Result();
 }
 
 void TDialogService::SetFileResponder(TFileResponder responder)

@@ -57,13 +57,21 @@ struct TFileDialogInfo
     QString Title;
     QString Folder;
     QString FileName;            // proposed name (save) or preselected name
-    QStringList Filters;         // "Text files (*.txt)", ...
+    // The file-type entries as the user reads them, "Text files (*.txt *.log)": the patterns in
+    // the parentheses choose the files listed, and "*.*" lists every file.
+    QStringList Filters;
     int FilterIndex = 0;
     bool Save = false;
     bool MultiSelect = false;
     QString DefaultSuffix;       // added to a typed name without extension
     QStringList Places;          // folders offered beside the file list
     bool Directory = false;      // asks for a folder instead of files
+    // What a saved file is written with: an encoding list and a line-break list under the file
+    // types, each starting on its entry Encoding or LineBreak. An empty list is not shown.
+    QStringList Encodings;
+    int Encoding = 0;
+    QStringList LineBreaks;
+    int LineBreak = 0;
 };
 
 struct TFileDialogResult
@@ -71,6 +79,10 @@ struct TFileDialogResult
     bool Accepted = false;
     QStringList Files;
     int FilterIndex = 0;
+    // The entries chosen in the encoding and line-break lists; -1 when a list was not shown, or
+    // when a test's answer leaves the entry the dialog started on.
+    int Encoding = -1;
+    int LineBreak = -1;
 };
 
 // The answer of a find question: what to look for and how.

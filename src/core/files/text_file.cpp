@@ -99,6 +99,33 @@ TVMLineBreak LineBreakFromChoice(int index)
     return index >= 0 && index < 3 ? choices[index] : LbDOS;
 }
 
+QStringList EncodingChoiceNames()
+{
+    return {QStringLiteral("Ansi"), QStringLiteral("Unicode"), QStringLiteral("UTF-8"),
+            QStringLiteral("UTF-8 No Signature"), QStringLiteral("Big Endian")};
+}
+
+QStringList LineBreakChoiceNames()
+{
+    return {QStringLiteral("DOS (CR+LF)"), QStringLiteral("Unix (LF)"), QStringLiteral("Mac (CR)")};
+}
+
+int EncodingChoice(TVMEncoding encoding)
+{
+    for (int i = 0; i < 5; ++i)
+        if (EncodingFromChoice(i) == encoding)
+            return i;
+    return 0;
+}
+
+int LineBreakChoice(TVMLineBreak lineBreak)
+{
+    for (int i = 0; i < 3; ++i)
+        if (LineBreakFromChoice(i) == lineBreak)
+            return i;
+    return 0;
+}
+
 QString EncodingName(TVMEncoding encoding)
 {
     switch (encoding) {

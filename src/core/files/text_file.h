@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 enum TVMEncoding { enAnsi = 0, enUnicode = 1, enBigEndian = 2, enUtf8 = 3, enUtf8NoSig = 4 };
 
@@ -16,6 +17,13 @@ enum TVMEncoding { enAnsi = 0, enUnicode = 1, enBigEndian = 2, enUtf8 = 3, enUtf
 // "UNIX (LF)", "Mac (CR)"). An index out of range gives the first entry.
 TVMEncoding EncodingFromChoice(int index);
 TVMLineBreak LineBreakFromChoice(int index);
+// The same orders as the lists of a save dialog: "Ansi", "Unicode", "UTF-8", "UTF-8 No
+// Signature", "Big Endian"; "DOS (CR+LF)", "Unix (LF)", "Mac (CR)".
+QStringList EncodingChoiceNames();
+QStringList LineBreakChoiceNames();
+// The index of an encoding or a line break in those orders.
+int EncodingChoice(TVMEncoding encoding);
+int LineBreakChoice(TVMLineBreak lineBreak);
 
 // "Ansi", "Unicode", "Big Endian", "UTF-8", "UTF-8 (No Signature)".
 QString EncodingName(TVMEncoding encoding);

@@ -61,6 +61,9 @@ private:
     QList<TTaskDialogResult> FAnswers;
     QList<TFileDialogResult> FFiles;
     int FFileDialogs = 0;
+    QList<TFileDialogInfo> FFileAsks;
+    // Answers a file dialog from what it offers, before FFiles is looked at.
+    std::function<std::optional<TFileDialogResult>(const TFileDialogInfo&)> FOnFileAsk;
     QList<TInputQueryResult> FInputs;
     QList<TMailMessage> FMails;
     std::function<void(const TTaskDialogInfo&)> FOnAsk;
@@ -91,8 +94,12 @@ private Q_SLOTS:
                 FOnAsk(spec);
             return FAnswers.isEmpty() ? TTaskDialogResult{} : FAnswers.takeFirst();
         });
-        TDialogService::SetFileResponder([this](const TFileDialogInfo&) {
+        TDialogService::SetFileResponder([this](const TFileDialogInfo& spec) {
             ++FFileDialogs;
+            FFileAsks << spec;
+            if (FOnFileAsk)
+                if (const std::optional<TFileDialogResult> answer = FOnFileAsk(spec))
+                    return *answer;
             return FFiles.isEmpty() ? TFileDialogResult{} : FFiles.takeFirst();
         });
         TInputQuery::SetResponder([this](const TInputQueryInfo&) {
@@ -128,6 +135,8 @@ private Q_SLOTS:
         FAnswers.clear();
         FFiles.clear();
         FFileDialogs = 0;
+        FFileAsks.clear();
+        FOnFileAsk = nullptr;
         FInputs.clear();
         FMails.clear();
         FOnAsk = nullptr;
@@ -135,6 +144,7 @@ private Q_SLOTS:
     void cleanup()
     {
         FOnAsk = nullptr;
+        FOnFileAsk = nullptr;
         CloseAll();
     }
 
@@ -371,6 +381,179 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(draft), QByteArray("draft"));
         QVERIFY(FMain->CurrentFrame()->State().Document.startsWith(QStringLiteral("Untitled")));
         QVERIFY(Editor()->Modified());
+    }
+
+    void FileDialogsStartOnTheEntryOfTheDocumentsType_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("document"); // a file to open first, "*" for a new document, empty for none
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("open beside a Python file") << "CmdOpen" << "tool.py" << "Python (*.py *.pyc)";
+        QTest::newRow("open beside a C++ header")
+            << "CmdOpen" << "defs.hpp" << "C/C++ Files (*.c *.h *.cpp *.mak *.inc *.hpp)";
+        QTest::newRow("open beside a file of a type no entry has") << "CmdOpen" << "data.xyz" << "All Files (*.*)";
+        QTest::newRow("open without a document takes the entry chosen last") << "CmdOpen" << "" << "SQL Files (*.sql)";
+        QTest::newRow("save as of a Ruby file") << "CmdSaveAs" << "gem.rb" << "Ruby Files (*.rb *.rbw)";
+        QTest::newRow("save as of a name without a dot") << "CmdSaveAs" << "Makefile" << "All Files (*.*)";
+        QTest::newRow("save as of a new document") << "CmdSaveAs" << "*" << "Plain text files (*.txt *.log *.diz *.me)";
+        QTest::newRow("save a copy of an SQL file") << "CmdSaveAsCopy" << "query.sql" << "SQL Files (*.sql)";
+    }
+    void FileDialogsStartOnTheEntryOfTheDocumentsType()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, document);
+        QFETCH(QString, entry);
+        CloseAll();
+        QCOMPARE(FMain->FrameCount(), 0);
+        // The SQL entry was chosen the last time a file was opened.
+        FMain->AppOptionsForUpdate().OFIndex = 3;
+        if (document == QLatin1String("*")) {
+            Run(u"CmdNewTxtFile");
+        } else if (!document.isEmpty()) {
+            WriteAll(Work(document), "text\n");
+            QVERIFY(FMain->LoadFile(Work(document), false));
+        }
+        Run(reinterpret_cast<const char16_t*>(command.utf16()));
+        QCOMPARE(FFileAsks.size(), 1);
+        const TFileDialogInfo& ask = FFileAsks.first();
+        QVERIFY(ask.FilterIndex >= 0 && ask.FilterIndex < ask.Filters.size());
+        QCOMPARE(ask.Filters.at(ask.FilterIndex), entry);
+        QCOMPARE(ask.Filters.last(), QStringLiteral("All Files (*.*)"));
+        // Only Save As chooses what the file is written with.
+        QCOMPARE(ask.Encodings.isEmpty(), command != QLatin1String("CmdSaveAs"));
+        QCOMPARE(ask.LineBreaks.isEmpty(), command != QLatin1String("CmdSaveAs"));
+    }
+
+    void SaveAsWritesTheEncodingAndLineBreakTheUserPicks_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("offeredEncoding");
+        QTest::addColumn<QString>("offeredLineBreak");
+        QTest::addColumn<QString>("encoding");  // picked; empty leaves the offered one
+        QTest::addColumn<QString>("lineBreak");
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<int>("documentEncoding");
+        QTest::addColumn<int>("documentLineBreak");
+        const QByteArray utf8("Ab\xC3\xA9\nz");
+        QTest::newRow("left as offered") << utf8 << "UTF-8 No Signature" << "Unix (LF)" << "" << "" << utf8
+                                         << int(enUtf8NoSig) << int(LbUnix);
+        QTest::newRow("Ansi with CR LF") << utf8 << "UTF-8 No Signature" << "Unix (LF)" << "Ansi" << "DOS (CR+LF)"
+                                         << QByteArray("Ab\xE9\r\nz") << int(enAnsi) << int(LbDOS);
+        QTest::newRow("Unicode, line break left")
+            << utf8 << "UTF-8 No Signature" << "Unix (LF)" << "Unicode" << ""
+            << QByteArray("\xFF\xFE" "A\0b\0\xE9\0\n\0z\0", 12) << int(enUnicode) << int(LbUnix);
+        QTest::newRow("UTF-8 with signature and CR") << utf8 << "UTF-8 No Signature" << "Unix (LF)" << "UTF-8" << "Mac (CR)"
+                                                     << QByteArray("\xEF\xBB\xBF" "Ab\xC3\xA9\rz") << int(enUtf8) << int(LbMac);
+        QTest::newRow("Big Endian, encoding only")
+            << utf8 << "UTF-8 No Signature" << "Unix (LF)" << "Big Endian" << "Unix (LF)"
+            << QByteArray("\xFE\xFF\0A\0b\0\xE9\0\n\0z", 12) << int(enBigEndian) << int(LbUnix);
+        const QByteArray bigEndian("\xFE\xFF\0A\0b\0\xE9\0\r\0z", 12);
+        QTest::newRow("from Big Endian with CR to UTF-8 No Signature with LF")
+            << bigEndian << "Big Endian" << "Mac (CR)" << "UTF-8 No Signature" << "Unix (LF)" << utf8
+            << int(enUtf8NoSig) << int(LbUnix);
+        QTest::newRow("Big Endian with CR left as offered")
+            << bigEndian << "Big Endian" << "Mac (CR)" << "" << "" << bigEndian << int(enBigEndian) << int(LbMac);
+        const QByteArray ansi("Ab\xE9\r\nz");
+        QTest::newRow("from Ansi with CR LF to Unicode with CR")
+            << ansi << "Ansi" << "DOS (CR+LF)" << "Unicode" << "Mac (CR)"
+            << QByteArray("\xFF\xFE" "A\0b\0\xE9\0\r\0z\0", 12) << int(enUnicode) << int(LbMac);
+        QTest::newRow("line break only") << ansi << "Ansi" << "DOS (CR+LF)" << "Ansi" << "Unix (LF)"
+                                         << QByteArray("Ab\xE9\nz") << int(enAnsi) << int(LbUnix);
+    }
+    void SaveAsWritesTheEncodingAndLineBreakTheUserPicks()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, offeredEncoding);
+        QFETCH(QString, offeredLineBreak);
+        QFETCH(QString, encoding);
+        QFETCH(QString, lineBreak);
+        QFETCH(QByteArray, written);
+        QFETCH(int, documentEncoding);
+        QFETCH(int, documentLineBreak);
+        const QString source = Work(QStringLiteral("source.txt"));
+        const QString target = Work(QStringLiteral("target.txt"));
+        QFile::remove(target);
+        WriteAll(source, file);
+        QVERIFY(FMain->LoadFile(source, false));
+        FOnFileAsk = [&](const TFileDialogInfo& ask) -> std::optional<TFileDialogResult> {
+            TFileDialogResult answer{true, {target}, ask.FilterIndex};
+            if (!encoding.isEmpty())
+                answer.Encoding = int(ask.Encodings.indexOf(encoding));
+            if (!lineBreak.isEmpty())
+                answer.LineBreak = int(ask.LineBreaks.indexOf(lineBreak));
+            return answer;
+        };
+        Run(u"CmdSaveAs");
+        QCOMPARE(FFileAsks.size(), 1);
+        const TFileDialogInfo& ask = FFileAsks.first();
+        QCOMPARE(ask.Encodings, (QStringList{"Ansi", "Unicode", "UTF-8", "UTF-8 No Signature", "Big Endian"}));
+        QCOMPARE(ask.LineBreaks, (QStringList{"DOS (CR+LF)", "Unix (LF)", "Mac (CR)"}));
+        QCOMPARE(ask.Encodings.value(ask.Encoding), offeredEncoding);
+        QCOMPARE(ask.LineBreaks.value(ask.LineBreak), offeredLineBreak);
+        QCOMPARE(ReadAll(target), written);
+        QCOMPARE(ReadAll(source), file);
+        // The document goes on with what it was written with.
+        QCOMPARE(FMain->CurrentFrame()->State().Document, target);
+        QCOMPARE(int(FMain->CurrentFrame()->State().Encoding), documentEncoding);
+        QCOMPARE(int(Editor()->LineBreak()), documentLineBreak);
+        QVERIFY(!Editor()->Modified());
+        QCOMPARE(FAsked.size(), 0);
+    }
+
+    void SaveAsInAnsiOfTextItCannotHoldAsksFirst()
+    {
+        const QString source = Work(QStringLiteral("wide.txt"));
+        const QString target = Work(QStringLiteral("narrow.txt"));
+        QFile::remove(target);
+        WriteAll(source, "a\xE4\xB8\xAD" "b");
+        QVERIFY(FMain->LoadFile(source, false));
+        QCOMPARE(FMain->CurrentFrame()->State().Encoding, enUtf8NoSig);
+        FOnFileAsk = [&](const TFileDialogInfo& ask) -> std::optional<TFileDialogResult> {
+            // Ansi the first time; the dialog shown again after "Don't Save" is cancelled.
+            if (FFileDialogs > 1)
+                return TFileDialogResult{};
+            TFileDialogResult answer{true, {target}, ask.FilterIndex};
+            answer.Encoding = int(ask.Encodings.indexOf(QStringLiteral("Ansi")));
+            return answer;
+        };
+        Answer({2});
+        QVERIFY(!FMain->DocumentsService()->SaveFrameAs(FMain->CurrentFrame()));
+        QCOMPARE(FAsked.size(), 1);
+        QCOMPARE(FAsked.first().MainText, QStringLiteral("The file wide.txt contains double byte charactes"));
+        QCOMPARE(FFileDialogs, 2);
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(FMain->CurrentFrame()->State().Encoding, enUtf8NoSig);
+        QCOMPARE(FMain->CurrentFrame()->State().Document, source);
+        // "Save" writes the code page's default character for what it cannot hold.
+        FFileDialogs = 0;
+        Answer({1});
+        QVERIFY(FMain->DocumentsService()->SaveFrameAs(FMain->CurrentFrame()));
+        QCOMPARE(ReadAll(target), QByteArray("a?b"));
+        QCOMPARE(FMain->CurrentFrame()->State().Encoding, enAnsi);
+    }
+
+    void AFailedSaveAsLeavesTheEncodingAndLineBreakAsTheyWere()
+    {
+        const QString source = Work(QStringLiteral("kept.txt"));
+        WriteAll(source, "one\ntwo");
+        QVERIFY(FMain->LoadFile(source, false));
+        const QString nowhere = Work(QStringLiteral("no such folder/kept.txt"));
+        FOnFileAsk = [&](const TFileDialogInfo& ask) -> std::optional<TFileDialogResult> {
+            TFileDialogResult answer{true, {nowhere}, ask.FilterIndex};
+            answer.Encoding = int(ask.Encodings.indexOf(QStringLiteral("Big Endian")));
+            answer.LineBreak = int(ask.LineBreaks.indexOf(QStringLiteral("DOS (CR+LF)")));
+            return answer;
+        };
+        Answer({2}); // the failure's "Cancel"
+        QVERIFY(!FMain->DocumentsService()->SaveFrameAs(FMain->CurrentFrame()));
+        QCOMPARE(FAsked.size(), 1);
+        QCOMPARE(FMain->CurrentFrame()->State().Encoding, enAnsi);
+        QCOMPARE(Editor()->LineBreak(), LbUnix);
+        QCOMPARE(FMain->CurrentFrame()->State().Document, source);
+        // A plain save afterwards writes what the document had.
+        Editor()->SetText(QStringLiteral("one\ntwo!"));
+        Run(u"CmdSave");
+        QCOMPARE(ReadAll(source), QByteArray("one\ntwo!"));
     }
 
     void SaveAsTemplate()

@@ -285,6 +285,24 @@ private Q_SLOTS:
         QCOMPARE(ChooseFilterIndex(lists, QString()), 2);
     }
 
+    void SaveDialogListsNameEveryEncodingAndLineBreakOnce()
+    {
+        const QStringList encodings{"Ansi", "Unicode", "UTF-8", "UTF-8 No Signature", "Big Endian"};
+        const TVMEncoding values[] = {enAnsi, enUnicode, enUtf8, enUtf8NoSig, enBigEndian};
+        QCOMPARE(EncodingChoiceNames(), encodings);
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(EncodingFromChoice(i), values[i]);
+            QCOMPARE(EncodingChoice(values[i]), i);
+        }
+        const QStringList lineBreaks{"DOS (CR+LF)", "Unix (LF)", "Mac (CR)"};
+        const TVMLineBreak breaks[] = {LbDOS, LbUnix, LbMac};
+        QCOMPARE(LineBreakChoiceNames(), lineBreaks);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(LineBreakFromChoice(i), breaks[i]);
+            QCOMPARE(LineBreakChoice(breaks[i]), i);
+        }
+    }
+
     void TemplateNames()
     {
         QCOMPARE(SanitizeTemplateName(QStringLiteral("a|b<c>\"d")), QStringLiteral("a_b_c__d"));
