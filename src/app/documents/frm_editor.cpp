@@ -3,6 +3,7 @@
 #include "app/editor/character_ruler.h"
 #include "app/editor/editor_control.h"
 #include "app/editor/frame_highlighter.h"
+#include "core/language/highlighter_chain.h"
 #include "app/platform/file_lock.h"
 #include "core/files/text_file_read.h"
 #include "core/text/indent_detection.h"
@@ -205,6 +206,9 @@ void TFrmEditor::Init(const TEditorOptions& o, bool onlyUpdate)
     FSecondRuler->setVisible(o.Ruler);
     FEditor->SetTrackChanges(o.TrackChanges);
     FEditor->SetDelimiters(o.Delimiters);
+    // Whole words and numbers of the syntax end at the same delimiters as the editor's words.
+    if (FHighlighter->Chain().ApplyUserDelimiters(o.Delimiters))
+        FHighlighter->Chain().ExHigh.ReApplyKeys();
     FScrollTimer->setInterval(std::max(1, FScrollTimer->interval()));
     if (!onlyUpdate) {
         FState.Encoding = enAnsi;

@@ -380,7 +380,7 @@ bool ApplySyntaxToChain(const TSyntaxCache& cache, THighlighterChain& chain)
 {
     ResetChainSyntax(chain);
     if (!cache.Delimiters.isEmpty())
-        chain.ExHigh.SetSeparators(cache.Delimiters + QStringLiteral("\t "));
+        chain.ApplySyntaxDelimiters(cache.Delimiters);
     bool ok = chain.ExHigh.Keywords().Load(cache.Keywords);
     ok = chain.ExHigh.StartStopKeys().Load(cache.SS) && ok;
     if (!cache.Funcs.isEmpty()) {
@@ -396,6 +396,9 @@ bool ApplySyntaxToChain(const TSyntaxCache& cache, THighlighterChain& chain)
     num.Background = n.Background;
     num.Foreground = n.Foreground;
     num.SetSeparators(chain.ExHigh.Separators());
+    // A syntax is a language: its numbers are written as its literals ("0x1F", "3.14f", "1e-3").
+    num.CTypeHex = true;
+    num.LanguageLiterals = true;
     num.Style = (n.Bold ? fsBold : 0) | (n.Italic ? fsItalic : 0) | (n.Under ? fsUnderline : 0)
         | (n.Strike ? fsStrikeOut : 0);
     chain.ExHigh.ReApplyKeys();
