@@ -85,6 +85,7 @@ struct TSyntaxCache {
     QString CommentChar;
     QString CommentCharEnd;
     QString Delimiters;
+    QString IndentFold;  // "IndentFold": the text that ends a line opening an indented fold
     QString Syntaxname;
     QString Brackets;
     QStringList Keywords;  // TExtKeywordList::Serialise form
