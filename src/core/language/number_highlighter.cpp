@@ -76,10 +76,11 @@ int TNumberHighlighter::LiteralLength(QStringView t, int pos) const
         return 0;
     int p = pos;
     if (t[p] == QLatin1Char('$')) {
+        // A lone "$" is no literal of any language ("$(" in a makefile, "$" in a regular expression).
         ++p;
         while (p < len && IsHexDigit(t[p]))
             ++p;
-        return p - pos;
+        return p - pos > 1 ? p - pos : 0;
     }
     const bool leadingPoint = t[p] == QLatin1Char('.') && p + 1 < len && IsDigit(t[p + 1]);
     if (!IsDigit(t[p]) && !leadingPoint)
@@ -160,10 +161,12 @@ void TNumberHighlighter::KeywordPass(TParagraphScan& scan, int, int)
                 i += n;
                 continue;
             }
-            if (FDelimiters.Contains(text[i].unicode())) {
+            // Not a literal: skip the token (a point that is a delimiter on its own).
+            if (FDelimiters.Contains(text[i].unicode()))
                 ++i;
-                continue;
-            }
+            while (i < len && !FDelimiters.Contains(text[i].unicode()))
+                ++i;
+            continue;
         }
         const int start = i;
         while (i < len && !FDelimiters.Contains(text[i].unicode()))

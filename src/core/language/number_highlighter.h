@@ -21,7 +21,7 @@ public:
     // Also accept the numeric literals of programming languages as one number each: "0x1F",
     // "0b1010", "0o17", fractions ("3.14", ".5", "1."), exponents ("1e-3"), digit separators
     // ("1_000"), type suffixes ("10UL", "3.14f", "5i32", "2usize") and "0FFh". A point or a sign
-    // inside such a literal is part of it even where it is a delimiter.
+    // inside such a literal is part of it even where it is a delimiter. A lone "$" is no number then.
     bool LanguageLiterals = false;
     // Veto hook for numbers: (start, length) -> allow.
     std::function<bool(int, int)> OnQueryHilit;
