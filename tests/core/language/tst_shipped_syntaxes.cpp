@@ -56,7 +56,7 @@ const std::map<QString, QString>& ClassSections(const QString& file)
         {QStringLiteral("javascript.sdf"), QStringLiteral("keyword=Keywords|builtin=Built-in objects|comment=Line comment|string=String double|template=String back|number=Numbers")},
         {QStringLiteral("json.sdf"), QStringLiteral("literal=Literals|string=String double|comment=Line comment|number=Numbers")},
         {QStringLiteral("lua.sdf"), QStringLiteral("keyword=Keywords|library=Library|comment=Line comment|string=String double|longstring=Long string|number=Numbers")},
-        {QStringLiteral("makefile.sdf"), QStringLiteral("directive=Directives|function=Functions|target=Special targets|automatic=Automatic variables|comment=Comment|number=Numbers")},
+        {QStringLiteral("makefile.sdf"), QStringLiteral("variable=Variable reference|directive=Directives|function=Functions|target=Special targets|automatic=Automatic variables|comment=Comment|number=Numbers")},
         {QStringLiteral("markdown.sdf"), QStringLiteral("heading=Heading|quote=Quote|code=Code span|fence=Fenced code|strong=Strong|emphasis=Emphasis|linktext=Link text|list=List markers|comment=Comment")},
         {QStringLiteral("pascal.sdf"), QStringLiteral("keyword=Keywords|type=Types|routine=Routines|comment=Line comment|directive=Directive|string=String|number=Numbers")},
         {QStringLiteral("perl.sdf"), QStringLiteral("keyword=Keywords|builtin=Built-in functions|special=Special variables|variable=Scalar|array=Array|comment=Comment|pod=Pod|string=String double|char=String single|number=Numbers")},
@@ -379,6 +379,12 @@ msg db "hi",0)",
         AddRow("makefile: directives and functions", "makefile.sdf",
                "include config.mk\nSRC := $(wildcard *.c)\nifeq ($(OS),Windows_NT)\nendif",
                {"directive:include", "plain:SRC", "function:$(wildcard", "directive:ifeq", "directive:endif"});
+        AddRow("makefile: references to any variable", "makefile.sdf",
+               "OBJ := $(SRC:.c=.o) ${EXTRA}\nprog: $(OBJ)\n\t$(CC) -o $@ $(OBJ) # 2 steps",
+               {"plain:OBJ := ", "variable:$(SRC:.c=.o)", "variable:${EXTRA}", "plain:prog: ", "variable:$(OBJ)",
+                "automatic:$(CC)", "automatic:$@", "variable:$(OBJ)", "comment:# 2 steps"});
+        AddRow("makefile: nested references", "makefile.sdf", "OBJ = $(patsubst %.c,%.o,$(SRC)) x",
+               {"function:$(patsubst", "variable: %.c,%.o,", "variable:$(SRC))", "plain: x"});
         AddRow("makefile: defines fold", "makefile.sdf", "define BODY\nline\nendef", {}, "0+ 1 1");
 
         // Markdown
