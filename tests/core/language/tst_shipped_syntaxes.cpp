@@ -620,13 +620,21 @@ msg db "hi",0)",
         }
     }
 
-    // Every shipped syntax has rows above (a new syntax file needs its own).
-    void everySyntaxHasClasses()
+    // Every shipped syntax has a class table, and every class names a section of its file (a
+    // renamed section would otherwise only show when a row uses the class).
+    void everySyntaxHasClassesOfItsOwnSections()
     {
         const QStringList files = QDir(ShippedDir()).entryList({QStringLiteral("*.sdf")}, QDir::Files, QDir::Name);
         QVERIFY(!files.isEmpty());
-        for (const QString& f : files)
-            QVERIFY2(!ClassSections(f).empty(), qPrintable(f + QStringLiteral(" has no expectations")));
+        for (const QString& f : files) {
+            const auto& classes = ClassSections(f);
+            QVERIFY2(!classes.empty(), qPrintable(f + QStringLiteral(" has no classes")));
+            for (const auto& c : classes) {
+                TLook look;
+                QVERIFY2(SectionLook(ShippedDir() + QLatin1Char('/') + f, c.second, look),
+                         qPrintable(QStringLiteral("%1 has no section [%2]").arg(f, c.second)));
+            }
+        }
     }
 };
 
