@@ -3,9 +3,9 @@
 #include "app/editor/character_ruler.h"
 #include "app/editor/editor_control.h"
 #include "app/editor/frame_highlighter.h"
-#include "core/language/highlighter_chain.h"
 #include "app/platform/file_lock.h"
 #include "core/files/text_file_read.h"
+#include "core/language/highlighter_chain.h"
 #include "core/text/indent_detection.h"
 #include "core/settings/settings_codecs.h"
 
