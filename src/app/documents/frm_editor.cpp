@@ -5,6 +5,7 @@
 #include "app/editor/frame_highlighter.h"
 #include "app/platform/file_lock.h"
 #include "core/files/text_file_read.h"
+#include "core/language/highlighter_chain.h"
 #include "core/text/indent_detection.h"
 #include "core/settings/settings_codecs.h"
 
@@ -206,6 +207,9 @@ void TFrmEditor::Init(const TEditorOptions& o, bool onlyUpdate)
     FSecondRuler->setVisible(o.Ruler);
     FEditor->SetTrackChanges(o.TrackChanges);
     FEditor->SetDelimiters(o.Delimiters);
+    // Whole words and numbers of the syntax end at the same delimiters as the editor's words.
+    if (FHighlighter->Chain().ApplyUserDelimiters(o.Delimiters))
+        FHighlighter->Chain().ExHigh.ReApplyKeys();
     FScrollTimer->setInterval(std::max(1, FScrollTimer->interval()));
     if (!onlyUpdate) {
         FState.Encoding = enAnsi;

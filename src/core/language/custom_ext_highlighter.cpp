@@ -152,12 +152,33 @@ bool TCustomExtHighlighter::StartSearch(TParagraphScan& scan, const TBlockPlace&
 }
 
 int TCustomExtHighlighter::StopSearch(TParagraphScan& scan, int index, int contentStart, int from,
-                                      int startStopBase) const
+                                      int startStopBase, int* stopLength) const
 {
     if (index < 0 || index >= FStartStops.Count())
         return -1;
     PrepareBlocks();
     const TExtStartStop& d = FStartStops.At(index);
+    const QStringView text = scan.Text;
+    int wordEnd = -1;
+    if (d.Flags & bfEndAtWord) {
+        wordEnd = std::max(from, contentStart);
+        while (wordEnd < text.size() && !FDelimiters.Contains(text[wordEnd].unicode()))
+            ++wordEnd;
+    }
+    const int at = StopKeySearch(scan, d, index, contentStart, from, startStopBase);
+    if (wordEnd >= 0 && (at < 0 || wordEnd < at)) {
+        if (stopLength)
+            *stopLength = 0;
+        return wordEnd;
+    }
+    if (stopLength)
+        *stopLength = int(d.StopKey.size());
+    return at;
+}
+
+int TCustomExtHighlighter::StopKeySearch(TParagraphScan& scan, const TExtStartStop& d, int index, int contentStart,
+                                         int from, int startStopBase) const
+{
     if (d.StopKey.isEmpty())
         return -1;
     const QStringView text = scan.Text;

@@ -70,6 +70,11 @@ public:
     int Scope() const { return FScope; }
     void SetScope(int scope) { FScope = scope; }
 
+    // Folding by indentation: a line that ends (before any block that ends it, such as a comment)
+    // with this text opens a fold holding the lines after it that are indented deeper. Empty: off.
+    const QString& IndentFoldAfter() const { return FIndentFoldAfter; }
+    void SetIndentFoldAfter(const QString& text) { FIndentFoldAfter = text; }
+
     TCustomExtHighlighter* SubHighlighter() const { return FSubHighlighter; }
     // Links the next highlighter. A sub-highlighter whose chain leads back here is refused with
     // the text "Circular highlighting references" in *error, and the link stays as it was.
@@ -94,8 +99,11 @@ public:
                      TStartHit& hit) const;
 
     // Stop search for an open block of this highlighter's definition `index` whose content starts at
-    // contentStart: the first stop key at or after from. Returns the stop key's position or -1.
-    int StopSearch(TParagraphScan& scan, int index, int contentStart, int from, int startStopBase) const;
+    // contentStart: the first stop key at or after from, or for bfEndAtWord the end of the word
+    // (the first delimiter at or after from, else the paragraph end) when that comes first. Returns
+    // the stop's position or -1, and its length in *stopLength (0 for the end of a word).
+    int StopSearch(TParagraphScan& scan, int index, int contentStart, int from, int startStopBase,
+                   int* stopLength = nullptr) const;
 
     // The definition that continues a block of definition `index` after its stop, or -1.
     int ContinuationOf(int index) const;
@@ -111,6 +119,8 @@ protected:
     void PrepareBlocks() const;
     bool BlockMayOpen(const TExtStartStop& d, const TBlockPlace& place) const;
     bool StartMatches(TParagraphScan& scan, const TExtStartStop& d, int pos) const;
+    int StopKeySearch(TParagraphScan& scan, const TExtStartStop& d, int index, int contentStart, int from,
+                      int startStopBase) const;
 
     bool FActive = true;
     TExtKeywordList FKeywords;
@@ -118,6 +128,7 @@ protected:
     TDelimiters FDelimiters;
     int FPriority = 0;
     int FScope = 0;
+    QString FIndentFoldAfter;
     TCustomExtHighlighter* FSubHighlighter = nullptr;
 
 private:

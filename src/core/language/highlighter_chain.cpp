@@ -63,6 +63,29 @@ bool THighlighterChain::SetSpellHighlighter(TCustomExtHighlighter* spell, QStrin
     return true;
 }
 
+void THighlighterChain::SetWordSeparators(const QString& separators)
+{
+    // Numbers are tokens between the same separators as words.
+    ExHigh.SetSeparators(separators);
+    NumbersHigh.SetSeparators(separators);
+}
+
+bool THighlighterChain::ApplyUserDelimiters(const QString& delimiters)
+{
+    if (FSeparatorsFromSyntax)
+        return false;
+    const QString before = ExHigh.Separators();
+    SetWordSeparators(delimiters + QStringLiteral("\t "));
+    SearchWord.SetSeparators(delimiters + QStringLiteral(" \t"));
+    return ExHigh.Separators() != before;
+}
+
+void THighlighterChain::ApplySyntaxDelimiters(const QString& delimiters)
+{
+    FSeparatorsFromSyntax = true;
+    SetWordSeparators(delimiters + QStringLiteral("\t "));
+}
+
 void THighlighterChain::SetSearchHighlight(const QString& text, bool wholeWords, bool matchCase,
                                            bool regularExpression, TColor background)
 {

@@ -33,6 +33,15 @@ public:
     // The links with their definition index bases (recomputed on each call; cheap).
     std::vector<TChainLink> Links() { return ChainLinks(First()); }
 
+    // The user's word delimiters (option "Delimiters"): the syntax highlighters' separators become
+    // them followed by a tab and a space, unless a syntax set its own ("delimiters"), which then stay
+    // for the life of the chain. Returns true when the separators changed.
+    bool ApplyUserDelimiters(const QString& delimiters);
+    // The separators of a syntax's "delimiters" (followed by a tab and a space); they win over the
+    // user's from now on.
+    void ApplySyntaxDelimiters(const QString& delimiters);
+    bool SeparatorsFromSyntax() const { return FSeparatorsFromSyntax; }
+
     // Fills the search highlight the way the search command does: one keyword, the given text.
     void SetSearchHighlight(const QString& text, bool wholeWords, bool matchCase, bool regularExpression,
                             TColor background);
@@ -45,6 +54,9 @@ public:
 private:
     void NotifyReApply();
 
+    void SetWordSeparators(const QString& separators);
+
     TCustomExtHighlighter* FSpell = nullptr;
+    bool FSeparatorsFromSyntax = false;
     std::vector<std::pair<const void*, std::function<void()>>> FListeners;
 };

@@ -31,6 +31,7 @@ struct TFrame {
     // with many short inner blocks does not rescan the outer block's text each time.
     int StopFrom = -1;
     int StopAt = -1;
+    int StopLength = 0;
     int StartFrom = -1;
     int StartTo = -1;
     bool HaveStart = false;
@@ -122,7 +123,8 @@ int TBlockScanner::FindStop(TFrame& f, int pos)
     if (f.StopFrom >= 0 && f.StopFrom <= pos && (f.StopAt < 0 || f.StopAt >= pos))
         return f.StopAt;
     f.StopFrom = pos;
-    f.StopAt = f.Link->Highlighter->StopSearch(FScan, f.Local, f.ContentStart, pos, f.Link->StartStopBase);
+    f.StopAt = f.Link->Highlighter->StopSearch(FScan, f.Local, f.ContentStart, pos, f.Link->StartStopBase,
+                                               &f.StopLength);
     return f.StopAt;
 }
 
@@ -203,7 +205,7 @@ void TBlockScanner::Run(const THighlightState& start, THighlightState& end, TPar
         }
         if (stopAt < 0)
             break;
-        const int stopEnd = stopAt + int(top.Def->StopKey.size());
+        const int stopEnd = stopAt + top.StopLength;
         FScan.Spans[top.Span].End = stopEnd;
         const TFrame closed = top;
         FFrames.pop_back();
@@ -238,6 +240,74 @@ void TBlockScanner::Run(const THighlightState& start, THighlightState& end, TPar
                       FScan.Spans.end());
 }
 
+// Column of a paragraph's first non-blank character (tabs to the next multiple of 8), or -1 when
+// the paragraph is blank.
+int IndentOf(QStringView text)
+{
+    int column = 0;
+    for (QChar c : text) {
+        if (c == QLatin1Char(' '))
+            ++column;
+        else if (c == QLatin1Char('\t'))
+            column = (column / 8 + 1) * 8;
+        else
+            return column;
+    }
+    return -1;
+}
+
+// Folding by indentation, on top of the block folds. Runs on the block spans only (before any
+// keyword pass). A block without a stop key (a line comment) counts as no text: it neither hides the
+// key before it nor makes a line that holds only it end an indented block.
+void FoldByIndent(QStringView text, const QString& key, const std::vector<TSpan>& blocks,
+                  const THighlightState& start, TParagraphFold& fold, THighlightState& end)
+{
+    std::vector<std::int16_t> indents = start.Indents;
+    const int len = int(text.size());
+    const bool insideBlock = !start.Blocks.empty();
+    int indent = insideBlock ? -1 : IndentOf(text);
+    // A line that is only a comment (a block from its first character to its end) does not end
+    // the indented block it stands in.
+    if (indent >= 0) {
+        int first = 0;
+        while (first < len && (text[first] == QLatin1Char(' ') || text[first] == QLatin1Char('\t')))
+            ++first;
+        for (const TSpan& s : blocks)
+            if (s.Start <= first && s.End == len && s.StopKeyLength == 0) {
+                indent = -1;
+                break;
+            }
+    }
+    if (indent >= 0)
+        while (!indents.empty() && indents.back() >= indent)
+            indents.pop_back();
+    const int atStart = int(indents.size());
+    bool header = false;
+    if (indent >= 0) {
+        int e = len;
+        for (bool moved = true; moved;) {
+            moved = false;
+            while (e > 0 && text[e - 1].isSpace())
+                --e;
+            for (const TSpan& s : blocks)
+                if (s.Start < e && s.End >= e && s.StopKeyLength == 0) {
+                    e = s.Start;
+                    moved = true;
+                    break;
+                }
+        }
+        header = e >= key.size() && text.mid(e - key.size(), key.size()) == key;
+    }
+    if (header && indents.size() < size_t(kMaxLevel)) {
+        indents.push_back(std::int16_t(std::min(indent, 32767)));
+        ++fold.FoldStarts;
+    }
+    fold.LevelAtStart += atStart;
+    fold.LevelAtEnd += int(indents.size());
+    fold.MaxLevel += std::max(atStart, int(indents.size()));
+    end.Indents = std::move(indents);
+}
+
 }  // namespace
 
 void HighlightParagraph(const std::vector<TChainLink>& links, QStringView text, const THighlightState& start,
@@ -251,6 +321,12 @@ void HighlightParagraph(const std::vector<TChainLink>& links, QStringView text, 
     TBlockScanner blocks(links, scan);
     out.Fold = {};
     blocks.Run(start, end, out.Fold);
+    end.Indents.clear();
+    for (const TChainLink& l : links)
+        if (!l.Highlighter->IndentFoldAfter().isEmpty()) {
+            FoldByIndent(text, l.Highlighter->IndentFoldAfter(), scan.Spans, start, out.Fold, end);
+            break;
+        }
     for (const TChainLink& l : links)
         if (l.Highlighter->Active())
             l.Highlighter->KeywordPass(scan, l.KeywordBase, l.StartStopBase);

@@ -56,6 +56,11 @@ void FillContext(THitContext& c, const TSpan* parent)
     c.Level = parent ? parent->Level : -1;
 }
 
+bool Encloses(const TSpan& s, const THit& h)
+{
+    return s.Start == h.Start && (s.End > h.End || (s.End == h.End && s.IsBlock()));
+}
+
 }  // namespace
 
 void InsertHits(std::vector<TSpan>& spans, const std::vector<THit>& hits,
@@ -82,8 +87,10 @@ void InsertHits(std::vector<TSpan>& spans, const std::vector<THit>& hits,
     for (const THit& h : hits) {
         while (j < n && spans[j].Start < h.Start)
             emit(spans[j++]);
-        // Spans that begin with the hit but reach beyond it enclose it.
-        while (j < n && spans[j].Start == h.Start && spans[j].End > h.End)
+        // Spans that begin with the hit but reach beyond it enclose it, and so does a block of the
+        // hit's own extent (a "begin" that opens a block, an "end" that closes one on its own line):
+        // blocks are found before anything nests in them.
+        while (j < n && Encloses(spans[j], h))
             emit(spans[j++]);
         while (!stack.empty() && out[stack.back()].End <= h.Start)
             stack.pop_back();
@@ -170,7 +177,7 @@ void ProbeHits(const std::vector<TSpan>& spans, const std::vector<THit>& hits,
             stack.pop_back();
         const TSpan* parent = stack.empty() ? nullptr : &spans[stack.back()];
         int k = j;
-        while (k < n && spans[k].Start == h.Start && spans[k].End > h.End)
+        while (k < n && Encloses(spans[k], h))
             parent = &spans[k++];
         THitContext c;
         FillContext(c, parent);

@@ -35,6 +35,7 @@ enum TBlockFlag : int {
     bfEndAtPar = 1,
     bfOutline = 4,
     bfSmart = 8,
+    bfEndAtWord = 16,  // the block also ends where the word it starts ends (at the next delimiter)
 };
 
 using TColor = std::uint32_t;
@@ -123,11 +124,15 @@ struct TOpenBlock {
     bool operator==(const TOpenBlock&) const = default;
 };
 
-// The state between two paragraphs: the blocks open there, outermost first (at most kMaxLevel + 1).
+// The state between two paragraphs: the blocks open there, outermost first (at most kMaxLevel + 1),
+// and for syntaxes that fold by indentation the indents of the block headers still open there
+// (outermost first; each is a fold level on top of the blocks').
 struct THighlightState {
     std::vector<TOpenBlock> Blocks;
+    std::vector<std::int16_t> Indents;
     bool operator==(const THighlightState&) const = default;
     int FoldLevel() const { return Blocks.empty() ? 0 : Blocks.back().FoldLevel; }
+    bool IsEmpty() const { return Blocks.empty() && Indents.empty(); }
 };
 
 // Folding facts of one paragraph, from its outline blocks.

@@ -53,7 +53,7 @@ void TSpanStore::FormatNext()
     HighlightParagraph(FLinks, FText->ParagraphText(p), *e.Start, e.Result, FScratchState);
     if (FScratchState == *e.Start)
         e.End = e.Start;
-    else if (FScratchState.Blocks.empty())
+    else if (FScratchState.IsEmpty())
         e.End = FEmpty;
     else
         e.End = std::make_shared<const THighlightState>(FScratchState);

@@ -280,6 +280,7 @@ TSyntaxLoadResult LoadSyntaxFile(const QString& fileName, const TSyntaxColors& c
     if (!cache.CommentChar.isEmpty())
         cache.CommentCharEnd = h.Str("CommentCharEnd");
     cache.Delimiters = h.Str("delimiters");
+    cache.IndentFold = h.Str("IndentFold");
     cache.Syntaxname = h.Str("SyntaxName", QStringLiteral("SyntaxName"));
     cache.Brackets = h.Str("brackets", QStringLiteral("<([{"));
     const QString engine = h.Str("ScriptEngine");
@@ -348,6 +349,8 @@ TSyntaxLoadResult LoadSyntaxFile(const QString& fileName, const TSyntaxColors& c
                 flags |= bfOutline;
             if (r.Bool("Smart", false))
                 flags |= bfSmart;
+            if (r.Bool("EndAtWord", false))
+                flags |= bfEndAtWord;
             // A block needs a start key; one without can never open and would only cost time.
             if (first.isEmpty()) {
                 ++result.SkippedSections;
@@ -374,13 +377,15 @@ void ResetChainSyntax(THighlighterChain& chain)
     chain.FuncHigh.StartStopKeys().Clear();
     chain.FuncHigh.FunctionSubs.clear();
     chain.NumbersHigh.SetActive(false);
+    chain.ExHigh.SetIndentFoldAfter(QString());
 }
 
 bool ApplySyntaxToChain(const TSyntaxCache& cache, THighlighterChain& chain)
 {
     ResetChainSyntax(chain);
     if (!cache.Delimiters.isEmpty())
-        chain.ExHigh.SetSeparators(cache.Delimiters + QStringLiteral("\t "));
+        chain.ApplySyntaxDelimiters(cache.Delimiters);
+    chain.ExHigh.SetIndentFoldAfter(cache.IndentFold);
     bool ok = chain.ExHigh.Keywords().Load(cache.Keywords);
     ok = chain.ExHigh.StartStopKeys().Load(cache.SS) && ok;
     if (!cache.Funcs.isEmpty()) {
@@ -396,6 +401,9 @@ bool ApplySyntaxToChain(const TSyntaxCache& cache, THighlighterChain& chain)
     num.Background = n.Background;
     num.Foreground = n.Foreground;
     num.SetSeparators(chain.ExHigh.Separators());
+    // A syntax is a language: its numbers are written as its literals ("0x1F", "3.14f", "1e-3").
+    num.CTypeHex = true;
+    num.LanguageLiterals = true;
     num.Style = (n.Bold ? fsBold : 0) | (n.Italic ? fsItalic : 0) | (n.Under ? fsUnderline : 0)
         | (n.Strike ? fsStrikeOut : 0);
     chain.ExHigh.ReApplyKeys();

@@ -2,7 +2,10 @@
 // and configuring a frame's highlighter chain from a cache.
 //
 // A syntax file is an INI file (read with TMemIniFile): a "::Header::" section and item sections of
-// "Type" STARTSTOP, KEYWORD or NUMBERS, added in file order. Nothing here shows a message, touches an
+// "Type" STARTSTOP, KEYWORD or NUMBERS, added in file order. Two optional keys go beyond the classic
+// format, and files without them read as before: "EndAtWord=1" on a STARTSTOP item ends the block
+// where the word after its start key ends ("$name"), and "IndentFold=<text>" in the header folds the
+// lines indented deeper than a line that ends with that text (":" for Python). Nothing here shows a message, touches an
 // editor or writes a file: errors come back as values (a missing header, an unreadable file) and the
 // caller decides what to show. Any file, however damaged, loads to a cache (possibly empty) in time
 // linear in its size; the reader never recurses and never follows a reference out of the file.
@@ -85,6 +88,7 @@ struct TSyntaxCache {
     QString CommentChar;
     QString CommentCharEnd;
     QString Delimiters;
+    QString IndentFold;  // "IndentFold": the text that ends a line opening an indented fold
     QString Syntaxname;
     QString Brackets;
     QStringList Keywords;  // TExtKeywordList::Serialise form

@@ -269,7 +269,9 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("static int Count(const char* text)\r"));
         QCOMPARE(Mime(cfMSDevLineSelect), QByteArray(1, '\1'));
         QVERIFY(Mime(cfRichTextFormat).contains("\\plain\\f0\\fs20\\b\\cf"));
-        QVERIFY(Mime(cfRichTextFormat).contains(" Count(const char* text)\r\n\\par }"));
+        // "const" right after the parenthesis is a keyword of its own run.
+        QVERIFY(Mime(cfRichTextFormat).contains(" Count(\\plain"));
+        QVERIFY(Mime(cfRichTextFormat).contains("* text)\r\n\\par }"));
         // A column block is copied as its text alone.
         Editor()->SetColumnBlock({1, 0, 3, 3});
         QVERIFY(Editor()->IsColumnBlock());

@@ -292,6 +292,31 @@ private Q_SLOTS:
         QCOMPARE(frame->Editor()->StyleAt(0).Foreground, frame->Editor()->StyleAt(9).Foreground);
     }
 
+    // A document's keywords end at the user's delimiters, not only at blanks and ",.;".
+    void keywordsRightAfterPunctuationAreColoured()
+    {
+        TFrmEditor* frame = Open(QStringLiteral("paren.cpp"), "int f(int x);\n");
+        QVERIFY(frame);
+        frame->Highlighter()->FormatAll();
+        const TTextStyle type = frame->Editor()->StyleAt(0);
+        QCOMPARE(frame->Editor()->StyleAt(6), type);
+        QVERIFY(frame->Editor()->StyleAt(4) != type);
+    }
+
+    // A file without an extension ("Makefile") is matched by its name.
+    void aMakefileIsColouredByItsName()
+    {
+        const QString copy = FUser.filePath(QStringLiteral("syntax/makefile.sdf"));
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        QVERIFY(QFile::copy(qEnvironmentVariable("QUILL_SHARE_DIR") + QStringLiteral("/syntax/makefile.sdf"), copy));
+        TFrmEditor* frame = Open(QStringLiteral("Makefile"), ".PHONY: all\n");
+        QFile::remove(copy);
+        QVERIFY(frame);
+        QCOMPARE(frame->State().SyntaxName, QStringLiteral("Makefile"));
+        frame->Highlighter()->FormatAll();
+        QVERIFY(frame->Editor()->StyleAt(1) != frame->Editor()->StyleAt(9));
+    }
+
     void aDamagedSyntaxFileSaysWhichLine()
     {
         WriteFile(FUser.filePath(QStringLiteral("syntax/damaged.sdf")),

@@ -5,6 +5,7 @@
 #include "core/language/highlighter_chain.h"
 #include "core/language/span_store.h"
 #include "core/language/syntax_file.h"
+#include "core/settings/settings.h"
 
 #include <QFile>
 #include <QMap>
@@ -31,13 +32,15 @@ public:
         end = SelEnd;
     }
 
-    // Highlights the lines with a syntax file; false when it cannot be read.
+    // Highlights the lines with a syntax file as a frame does; false when it cannot be read.
     bool HighlightWith(const QString& syntaxFile)
     {
         TSyntaxCache cache;
         if (!LoadSyntaxFile(syntaxFile, TSyntaxColors(), QString(), cache).Ok)
             return false;
         THighlighterChain chain;
+        // As a frame does: the user's (default) delimiters, then the syntax.
+        chain.ApplyUserDelimiters(DefaultDelimiters());
         ApplySyntaxToChain(cache, chain);
         TStringListSource text(Lines);
         TSpanStore store(text, chain);

@@ -139,6 +139,17 @@ inline void SearchRegex(THighlighterChain& c)
     w.Keywords().Add(QStringLiteral("(unclosed"), 0, 0, Red, 0, 299, 0, 2020, 0);
 }
 
+// Folding by indentation after lines that end with ":", with comments and strings in the way.
+inline void Indent(THighlighterChain& c)
+{
+    TExtHighlighter& h = c.ExHigh;
+    h.SetIndentFoldAfter(QStringLiteral(":"));
+    AddBlock(h, QStringLiteral("#"), QString(), 1, Green);
+    AddBlock(h, QStringLiteral("\"\"\""), QStringLiteral("\"\"\""), 2, Brown, bfOutline);
+    AddBlock(h, QStringLiteral("'"), QStringLiteral("'"), 2, Brown, bfEndAtPar);
+    AddKeyword(h, QStringLiteral("def"), woWholeWordsOnly, Blue);
+}
+
 // A C++ configuration of the kind a syntax file gives.
 inline void Cpp(THighlighterChain& c)
 {
@@ -185,6 +196,7 @@ inline const std::map<QString, TConfigure>& All()
         {QStringLiteral("scopes"), Scopes},           {QStringLiteral("numbers"), Numbers},
         {QStringLiteral("urls"), Urls},               {QStringLiteral("search"), Search},
         {QStringLiteral("search-regex"), SearchRegex}, {QStringLiteral("cpp"), Cpp},
+        {QStringLiteral("indent"), Indent},
     };
     return all;
 }

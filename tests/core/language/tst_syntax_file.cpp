@@ -234,6 +234,26 @@ private Q_SLOTS:
         QCOMPARE(cache.Syntaxname, QStringLiteral("SyntaxName"));
     }
 
+    // A frame gives the user's delimiters until a syntax brings its own; those then stay.
+    void userDelimitersYieldToTheSyntaxOwn()
+    {
+        THighlighterChain chain;
+        QVERIFY(chain.ApplyUserDelimiters(DefaultDelimiters()));
+        QVERIFY(chain.ExHigh.Separators().contains(QLatin1Char('(')));
+        QVERIFY(chain.NumbersHigh.Separators().contains(QLatin1Char('<')));
+        QVERIFY(!chain.ApplyUserDelimiters(DefaultDelimiters()));  // nothing changed
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("d.sdf"));
+        WriteFile(path, "[::Header::]\nExtensions=d\ndelimiters=.,\n");
+        TSyntaxCache cache;
+        QVERIFY(LoadSyntaxFile(path, TSyntaxColors(), QString(), cache).Ok);
+        ApplySyntaxToChain(cache, chain);
+        QVERIFY(!chain.ExHigh.Separators().contains(QLatin1Char('(')));
+        QVERIFY(!chain.ApplyUserDelimiters(QStringLiteral("()")));
+        QVERIFY(!chain.ExHigh.Separators().contains(QLatin1Char('(')));
+        QVERIFY(chain.SeparatorsFromSyntax());
+    }
+
     void hostileFilesLoad_data()
     {
         QTest::addColumn<QByteArray>("bytes");
