@@ -8,6 +8,7 @@
 #include "core/settings/settings.h"
 
 #include <QBoxLayout>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 namespace {
@@ -210,12 +211,25 @@ bool TComparePane::eventFilter(QObject* watched, QEvent* event)
             Q_EMIT ContextMenuRequested(static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
         case QEvent::MouseButtonPress:
-            Q_EMIT MousePressed();
+        case QEvent::MouseButtonDblClick: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (event->type() == QEvent::MouseButtonPress)
+                Q_EMIT MousePressed();
+            // Ctrl and the left button (one click or two) select the word under the pointer, in
+            // place of the view's own Ctrl-click, which would add a caret.
+            if (mouse->button() == Qt::LeftButton
+                && (mouse->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier) {
+                FView->setFocus(Qt::MouseFocusReason);
+                FView->SetCaretPosition(FView->PositionFromPoint(mouse->position().toPoint()));
+                FView->SelectWord();
+                Q_EMIT WordSelected();
+                return true;
+            }
+            // The view selects the word of a double click only after the event.
+            if (event->type() == QEvent::MouseButtonDblClick)
+                QMetaObject::invokeMethod(this, [this] { Q_EMIT WordSelected(); }, Qt::QueuedConnection);
             break;
-        case QEvent::MouseButtonDblClick:
-            // The view selects the word only after the event.
-            QMetaObject::invokeMethod(this, [this] { Q_EMIT WordSelected(); }, Qt::QueuedConnection);
-            break;
+        }
         case QEvent::Wheel: {
             const auto* wheel = static_cast<QWheelEvent*>(event);
             if (wheel->modifiers() & Qt::ControlModifier) {

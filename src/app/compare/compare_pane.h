@@ -81,7 +81,7 @@ Q_SIGNALS:
     void Scrolled();
     void ContextMenuRequested(const QPoint& globalPos);
     void MousePressed();
-    // A double click has selected a word.
+    // A double click, or a click with Ctrl, has selected a word.
     void WordSelected();
     // Ctrl and the wheel: +1 zooms in, -1 out.
     void ZoomRequested(int step);

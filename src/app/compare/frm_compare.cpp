@@ -163,8 +163,11 @@ void TFrmCompare::CreatePanes()
             if (IncrementalSearch())
                 ToggleIncrementalSearch();
         });
-        connect(pane, &TComparePane::WordSelected, this,
-                [this, pane] { FFinder->Highlight(pane->Editor()->SelectedText()); });
+        connect(pane, &TComparePane::WordSelected, this, [this, side] { FFinder->HighlightWord(side); });
+        connect(pane->Editor(), &TEditorControl::CaretMoved, this, [this, side] {
+            if (FFinder)
+                FFinder->CaretMoved(side);
+        });
         connect(pane, &TComparePane::ZoomRequested, this, [this, side](int step) { Zoom(side, step); });
     }
     FFinder = new TCompareFinder(FHost, FPanes, this);

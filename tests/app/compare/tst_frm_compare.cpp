@@ -6,6 +6,8 @@
 #include "app/editor/editor_control.h"
 #include "app/documents/frm_editor.h"
 #include "app/host/main_commands.h"
+#include "app/search/find_controller.h"
+#include "app/search/frame_search.h"
 #include "app/ui/task_dialog.h"
 #include "core/settings/mem_ini_file.h"
 
@@ -467,6 +469,88 @@ private Q_SLOTS:
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked.last().Proposed.Text, QStringLiteral("foo"));
         QCOMPARE(selection(), QStringLiteral("0:0:4"));
+    }
+
+    void selectingAWordHighlightsItEverywhereUntilACaretMoves_data()
+    {
+        QTest::addColumn<int>("side");        // the pane the word is picked in
+        QTest::addColumn<bool>("ctrl");       // with Ctrl held
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<int>("movedSide");   // the pane whose caret then moves
+        QTest::newRow("a double click in the left pane, cleared from the same pane")
+            << int(csSide2) << false << true << int(csSide2);
+        QTest::newRow("a double click in the right pane, cleared from the other pane")
+            << int(csSide1) << false << true << int(csSide2);
+        QTest::newRow("a click with Ctrl in the right pane")
+            << int(csSide1) << true << false << int(csSide1);
+        QTest::newRow("a double click with Ctrl in the left pane")
+            << int(csSide2) << true << true << int(csSide1);
+    }
+    void selectingAWordHighlightsItEverywhereUntilACaretMoves()
+    {
+        QFETCH(int, side);
+        QFETCH(bool, ctrl);
+        QFETCH(bool, doubleClick);
+        QFETCH(int, movedSide);
+        // The document holds the word three times and carries a search-term highlight of its own.
+        FMain->LoadFile(Write(QStringLiteral("hl-doc.txt"), "kappa lambda\nlambda mu lambda\n"), false);
+        TFrmEditor* doc = FMain->CurrentFrame();
+        QVERIFY(doc);
+        TFrameSearch* docSearch = TFrameSearch::Of(doc, TFindController::Of(FMain.get()));
+        docSearch->DoHighlightWord(QStringLiteral("mu"), true, false, false);
+        QVERIFY(docSearch->HasSearchHighlight);
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("hl1.txt"), "LAMBDA one\nsame\nzeta lambda\nlambda\n"),
+                                      Write(QStringLiteral("hl2.txt"), "lambda two\nsame\nzeta\n"));
+        QVERIFY(w);
+        QApplication::setActiveWindow(w);
+        QCoreApplication::processEvents();
+        const auto pickSide = TCompareSide(side);
+        TEditorControl* pane = w->Pane(pickSide);
+        // The middle of "lambda" on the row that starts with it.
+        const int row = 0;
+        QCOMPARE(pane->Paragraph(row).left(6).toLower(), QStringLiteral("lambda"));
+        const QPoint at = pane->PointFromPosition(pane->ParagraphStart(row) + 3) + QPoint(1, pane->LineHeight() / 2);
+        const Qt::KeyboardModifiers modifiers = ctrl ? Qt::ControlModifier : Qt::NoModifier;
+        // A double click arrives as a click followed by the double click.
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, modifiers, at);
+        if (doubleClick) {
+            QTest::mouseDClick(pane->viewport(), Qt::LeftButton, modifiers, at);
+            QTest::mouseRelease(pane->viewport(), Qt::LeftButton, modifiers, at);
+        }
+        QTRY_COMPARE(pane->SelectedText().toLower(), QStringLiteral("lambda"));
+        QCOMPARE(w->ActiveSide(), pickSide);
+        // Every occurrence in any case: three on the right, one on the left, three in the document.
+        QTRY_COMPARE(w->Pane(csSide1)->TextMarks(tmHighlight).size(), 3);
+        QCOMPARE(w->Pane(csSide2)->TextMarks(tmHighlight).size(), 1);
+        QCOMPARE(doc->Editor()->TextMarks(tmHighlight).size(), 3);
+        // Showing the highlight moved no caret that would take it away again.
+        QCoreApplication::processEvents();
+        QCOMPARE(w->Pane(csSide1)->TextMarks(tmHighlight).size(), 3);
+        QCOMPARE(doc->Editor()->TextMarks(tmHighlight).size(), 3);
+
+        TEditorControl* moved = w->Pane(TCompareSide(movedSide));
+        moved->SetCaretPosition(moved->ParagraphStart(1) + 2);
+        QTRY_VERIFY(w->Pane(csSide1)->TextMarks(tmHighlight).isEmpty());
+        QVERIFY(w->Pane(csSide2)->TextMarks(tmHighlight).isEmpty());
+        QVERIFY(doc->Editor()->TextMarks(tmHighlight).isEmpty());
+        QVERIFY(!docSearch->HasSearchHighlight);
+        CloseCompare();
+        QVERIFY(FMain->CloseFrame(doc, false));
+    }
+
+    void selectingAWordWithoutDocumentsHighlightsThePanes()
+    {
+        while (FMain->CurrentFrame())
+            QVERIFY(FMain->CloseFrame(FMain->CurrentFrame(), false));
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("hn1.txt"), "omega x\nomega\n"), Write(QStringLiteral("hn2.txt"), "omega y\n"));
+        QVERIFY(w);
+        TEditorControl* pane = w->Pane(csSide2);
+        const QPoint at = pane->PointFromPosition(2) + QPoint(1, pane->LineHeight() / 2);
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(pane->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_COMPARE(w->Pane(csSide1)->TextMarks(tmHighlight).size(), 2);
+        QCOMPARE(pane->TextMarks(tmHighlight).size(), 1);
     }
 
     void reportEscapesNamesAndHoldsBothPanes()
