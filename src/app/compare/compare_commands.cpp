@@ -83,7 +83,7 @@ void TCompareCommands::SyncShortcuts()
     }
 }
 
-void TCompareCommands::FillContextMenu(QMenu& menu) const
+void TCompareCommands::FillContextMenu(QMenu& menu, QAction* showToolbar) const
 {
     const auto add = [this](QMenu* m, const char* name) { m->addAction(Action(QLatin1String(name))); };
     add(&menu, "CmdCmpOpenFiles");
@@ -109,6 +109,8 @@ void TCompareCommands::FillContextMenu(QMenu& menu) const
     menu.addSeparator();
     add(&menu, "CmdSwapFiles");
     add(&menu, "CmdCmpView");
+    if (showToolbar)
+        menu.addAction(showToolbar);
     menu.addSeparator();
     add(&menu, "CmdCmpHelp");
     add(&menu, "CmdCmpClose");

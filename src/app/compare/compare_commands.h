@@ -27,8 +27,8 @@ public:
 
     // Takes the shortcuts of the main window's commands again and renews the hints.
     void SyncShortcuts();
-    // The panes' context menu.
-    void FillContextMenu(QMenu& menu) const;
+    // The panes' context menu; showToolbar, when given, follows the view commands.
+    void FillContextMenu(QMenu& menu, QAction* showToolbar = nullptr) const;
 
 private:
     QWidget* FWindow;

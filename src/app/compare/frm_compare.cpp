@@ -32,6 +32,12 @@ namespace {
 
 QPointer<TFrmCompare> GCompareWindow;
 
+// The settings section of the toolbar layout (a "Toolbars" section of the window's own) and
+// the version of the layout it holds.
+const QString ToolbarSection = QStringLiteral("ToolbarsFrmCompare");
+const QString ToolbarLayoutKey = QStringLiteral("Layout");
+constexpr int ToolbarLayoutVersion = 1;
+
 TCompareSide Other(TCompareSide side)
 {
     return side == csSide1 ? csSide2 : csSide1;
@@ -59,6 +65,7 @@ TFrmCompare::TFrmCompare(TMainHost& host)
     ArrangePanes();
     SyncShortcuts();
     UpdateCommandStates();
+    RestoreToolbarLayout();
     resize(1000, 680);
     TFormPosition position;
     if (ReadFormPosition(TMemIniFile(FHost.SettingsFileName()), QStringLiteral("FrmCompare"), &position))
@@ -124,6 +131,8 @@ void TFrmCompare::CreateToolbar()
 {
     FToolbar = new TCompareToolbar(this);
     addToolBar(Qt::TopToolBarArea, FToolbar);
+    // A hidden toolbar comes back through the panes' context menu.
+    FToolbar->toggleViewAction()->setText(QStringLiteral("Show &Toolbar"));
     const std::pair<const char*, const char*> navigation[] = {
         {"CmdCmpFirstDif", "First"}, {"CmdCmpPrevDif", "Previous"}, {"CmdCmpNextDif", "Next"}, {"CmdCmpLastDif", "Last"}};
     for (const auto& [name, text] : navigation)
@@ -137,6 +146,30 @@ void TFrmCompare::CreateToolbar()
     FToolbar->AddCommand(Action(QStringLiteral("CmdCmpClose")), QStringLiteral("Close"));
     FToolbar->addSeparator();
     FToolbar->AddStatus();
+}
+
+void TFrmCompare::RestoreToolbarLayout()
+{
+    const TMemIniFile ini(FHost.SettingsFileName());
+    const QByteArray layout = QByteArray::fromBase64(ini.ReadString(ToolbarSection, ToolbarLayoutKey, QString()).toLatin1());
+    // A layout that cannot be read leaves the toolbar where it was made.
+    if (!layout.isEmpty())
+        restoreState(layout, ToolbarLayoutVersion);
+}
+
+void TFrmCompare::StoreToolbarLayout(TMemIniFile& ini)
+{
+    const TIniSectionValues layout{ToolbarSection,
+                                   {{ToolbarLayoutKey, QString::fromLatin1(saveState(ToolbarLayoutVersion).toBase64())}}};
+    ini.EraseSection(ToolbarSection);
+    WriteToolbarLayout(ini, {layout});
+    // The main window writes the toolbar sections it read at its start back when it saves its
+    // settings; it must write this layout, not the one it found then.
+    QList<TIniSectionValues>& remembered = FHost.MainState().ToolbarLayout;
+    remembered.removeIf([](const TIniSectionValues& section) {
+        return section.Name.compare(ToolbarSection, Qt::CaseInsensitive) == 0;
+    });
+    remembered.append(layout);
 }
 
 void TFrmCompare::CreatePanes()
@@ -439,7 +472,7 @@ void TFrmCompare::ShowContextMenu(TCompareSide side, const QPoint& globalPos)
     if (FActive != side)
         SetActiveSide(side);
     QMenu menu(this);
-    FCommands.FillContextMenu(menu);
+    FCommands.FillContextMenu(menu, FToolbar->toggleViewAction());
     menu.exec(globalPos);
 }
 
@@ -700,6 +733,7 @@ void TFrmCompare::closeEvent(QCloseEvent* event)
     WriteFormPosition(ini, QStringLiteral("FrmCompare"),
                       {normal.left(), normal.top(), normal.width(), normal.height(),
                        isMaximized() ? TFormPosition::wsMaximized : TFormPosition::wsNormal});
+    StoreToolbarLayout(ini);
     ini.UpdateFile();
     Q_EMIT Closing(FHorizontal);
     QMainWindow::closeEvent(event);

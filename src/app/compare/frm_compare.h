@@ -29,6 +29,7 @@ class TCompareToolbar;
 class TEditorControl;
 class TLongOperation;
 class TMainHost;
+class TMemIniFile;
 
 class TFrmCompare : public QMainWindow
 {
@@ -113,6 +114,9 @@ protected:
 private:
     void CreateActions();
     void CreateToolbar();
+    // The toolbar's place and visibility, kept in the settings file between windows.
+    void RestoreToolbarLayout();
+    void StoreToolbarLayout(TMemIniFile& ini);
     void CreatePanes();
     void ArrangePanes();
     void Display(TLongOperation* operation);

@@ -10,6 +10,7 @@
 #include "app/search/frame_search.h"
 #include "app/ui/task_dialog.h"
 #include "core/settings/mem_ini_file.h"
+#include "core/settings/settings.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSplitter>
+#include <QToolBar>
 
 namespace {
 
@@ -693,6 +695,86 @@ private Q_SLOTS:
         w = CompareFiles(FFiles.filePath(QStringLiteral("v1.txt")), FFiles.filePath(QStringLiteral("v2.txt")));
         QVERIFY(w && w->Horizontal());
         w->ToggleView();
+    }
+
+    void toolbarLayoutIsKeptBetweenWindows_data()
+    {
+        QTest::addColumn<int>("area");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("moved to the left edge") << int(Qt::LeftToolBarArea) << true;
+        QTest::newRow("moved to the bottom and hidden") << int(Qt::BottomToolBarArea) << false;
+        QTest::newRow("hidden in its place") << int(Qt::TopToolBarArea) << false;
+    }
+    void toolbarLayoutIsKeptBetweenWindows()
+    {
+        QFETCH(int, area);
+        QFETCH(bool, visible);
+        const QString settings = FMain->SettingsFileName();
+        // Another toolbar's section in the file, and an old compare layout the main window read
+        // when it started and writes back when it saves its settings.
+        {
+            TMemIniFile ini(settings);
+            ini.WriteString(QStringLiteral("ToolbarsStandard"), QStringLiteral("Dock"), QStringLiteral("Top,0,1"));
+            QVERIFY(ini.UpdateFile());
+        }
+        QList<TIniSectionValues>& remembered = FMain->MainState().ToolbarLayout;
+        const QList<TIniSectionValues> savedRemembered = remembered;
+        remembered.removeIf([](const TIniSectionValues& section) { return section.Name == QLatin1String("ToolbarsFrmCompare"); });
+        remembered.append({QStringLiteral("ToolbarsFrmCompare"), {{QStringLiteral("Layout"), QStringLiteral("AAAA")}}});
+
+        const QString a = Write(QStringLiteral("t1.txt"), "a\n"), b = Write(QStringLiteral("t2.txt"), "b\n");
+        TFrmCompare* w = CompareFiles(a, b);
+        QVERIFY(w);
+        auto* bar = w->findChild<QToolBar*>(QStringLiteral("Toolbar"));
+        QVERIFY(bar);
+        QCOMPARE(w->toolBarArea(bar), Qt::TopToolBarArea);
+        QVERIFY(bar->isVisible());
+        w->addToolBar(Qt::ToolBarArea(area), bar);
+        bar->setVisible(visible);
+        CloseCompare();
+        // The main window saving its settings afterwards keeps the new layout.
+        QVERIFY(FMain->CommitSession(false));
+        const auto sections = [&settings] {
+            const TMemIniFile ini(settings);
+            QStringList names;
+            for (const QString& name : ini.ReadSections())
+                if (name.startsWith(QLatin1String("Toolbars")))
+                    names << name + QLatin1Char('=') + QStringList(ini.ReadSection(name)).join(QLatin1Char(','));
+            names.sort();
+            return names;
+        };
+        QCOMPARE(sections(), (QStringList{QStringLiteral("ToolbarsFrmCompare=Layout"), QStringLiteral("ToolbarsStandard=Dock")}));
+        QCOMPARE(TMemIniFile(settings).ReadString(QStringLiteral("ToolbarsStandard"), QStringLiteral("Dock"), QString()),
+                 QStringLiteral("Top,0,1"));
+
+        w = CompareFiles(a, b);
+        QVERIFY(w);
+        bar = w->findChild<QToolBar*>(QStringLiteral("Toolbar"));
+        QCOMPARE(int(w->toolBarArea(bar)), area);
+        QCOMPARE(bar->isVisible(), visible);
+        // A hidden toolbar is brought back by its command.
+        if (!visible) {
+            bar->toggleViewAction()->trigger();
+            QVERIFY(bar->isVisible());
+        }
+        w->addToolBar(Qt::TopToolBarArea, bar);
+        CloseCompare();
+        remembered = savedRemembered;
+        TMemIniFile ini(settings);
+        ini.EraseSection(QStringLiteral("ToolbarsFrmCompare"));
+        ini.EraseSection(QStringLiteral("ToolbarsStandard"));
+        QVERIFY(ini.UpdateFile());
+    }
+
+    void anUnreadableToolbarLayoutLeavesTheToolbarOnTop()
+    {
+        TMemIniFile::WriteSingleKey(FMain->SettingsFileName(), QStringLiteral("ToolbarsFrmCompare"), QStringLiteral("Layout"),
+                                    QStringLiteral("not a layout!"));
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("u1.txt"), "a\n"), Write(QStringLiteral("u2.txt"), "b\n"));
+        QVERIFY(w);
+        auto* bar = w->findChild<QToolBar*>(QStringLiteral("Toolbar"));
+        QCOMPARE(w->toolBarArea(bar), Qt::TopToolBarArea);
+        QVERIFY(bar->isVisible());
     }
 
     void compareWithListsTheOtherDocuments()
