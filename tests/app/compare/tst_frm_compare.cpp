@@ -832,8 +832,61 @@ private Q_SLOTS:
         main->setShortcut(QKeySequence(QStringLiteral("Ctrl+J")));
         w->SyncShortcuts();
         QCOMPARE(w->Action(QStringLiteral("CmdCmpNextDif"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+J")));
-        QVERIFY(w->Action(QStringLiteral("CmdCmpNextDif"))->toolTip().startsWith(QStringLiteral("Next Difference (Ctrl+J)\r\n")));
+        QVERIFY(w->Action(QStringLiteral("CmdCmpNextDif"))->property("Hint").toString().startsWith(QStringLiteral("\u0001Next Difference (Ctrl+J)\r\n")));
         main->setShortcuts(saved);
+    }
+
+    void hintsCarryTitleShortcutAndDescription_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shortcut"); // given to the main window's command; "" for none
+        QTest::addColumn<QString>("head");     // the hint up to its description
+        QTest::addColumn<QString>("description"); // "" when only its shape is known
+        QTest::addColumn<bool>("twoLines");
+        const QString next = QStringLiteral("Jump to the next modified difference \r\nfrom the current cursor position");
+        const QString previous = QStringLiteral("Jump to the previous modified difference \r\nfrom the current cursor position");
+        QTest::newRow("next difference with its own key") << "CmdCmpNextDif" << "F2" << "\u0001Next Difference (F2)\r\n" << next << true;
+        QTest::newRow("previous difference with a key the user chose")
+            << "CmdCmpPrevDif" << "Ctrl+Shift+P" << "\u0001Previous Difference (Ctrl+Shift+P)\r\n" << previous << true;
+        QTest::newRow("first difference without a key") << "CmdCmpFirstDif" << "" << "\u0001First Difference\r\n" << "" << true;
+        QTest::newRow("last difference with a key") << "CmdCmpLastDif" << "Ctrl+End" << "\u0001Last Difference (Ctrl+End)\r\n" << "" << true;
+        QTest::newRow("recompare") << "CmdCmpReload" << "Ctrl+R" << "\u0001Recompare (Ctrl+R)\r\n" << "" << false;
+        QTest::newRow("close") << "CmdCmpClose" << "Esc" << "\u0001Close (Esc)\r\n" << "" << false;
+        QTest::newRow("help without its key") << "CmdCmpHelp" << "" << "\u0001Help\r\n" << "" << false;
+    }
+    void hintsCarryTitleShortcutAndDescription()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shortcut);
+        QFETCH(QString, head);
+        QFETCH(QString, description);
+        QFETCH(bool, twoLines);
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("hint1.txt"), "a\n"), Write(QStringLiteral("hint2.txt"), "b\n"));
+        QVERIFY(w);
+        QAction* main = FMain->Commands()->Action(name);
+        const QList<QKeySequence> saved = main->shortcuts();
+        main->setShortcut(QKeySequence(shortcut));
+        w->SyncShortcuts();
+        const QString hint = w->Action(name)->property("Hint").toString();
+        const QString tooltip = w->Action(name)->toolTip();
+        const QString statusTip = w->Action(name)->statusTip();
+        main->setShortcuts(saved);
+        w->SyncShortcuts();
+
+        QVERIFY2(hint.startsWith(head), qPrintable(hint));
+        const QString rest = hint.mid(head.size());
+        if (!description.isEmpty())
+            QCOMPARE(rest, description);
+        const QStringList lines = rest.split(QStringLiteral("\r\n"));
+        QVERIFY2(twoLines ? lines.size() == 2 : lines.size() >= 1, qPrintable(rest));
+        for (const QString& line : lines)
+            QVERIFY2(!line.trimmed().isEmpty(), qPrintable(rest));
+        // A tooltip shows the hint's lines without the title mark; the status tip reads the
+        // description as one sentence.
+        QCOMPARE(tooltip, hint.mid(1).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(statusTip, lines.join(QString()));
+        if (twoLines)
+            QVERIFY2(lines.first().endsWith(QLatin1Char(' ')), qPrintable(statusTip));
     }
 };
 
