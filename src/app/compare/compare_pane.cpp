@@ -4,7 +4,6 @@
 #include "app/compare/compare_gutter.h"
 #include "app/compare/compare_header.h"
 #include "app/editor/editor_control.h"
-#include "app/ui/long_operation.h"
 #include "core/settings/settings.h"
 
 #include <QBoxLayout>
@@ -78,8 +77,8 @@ void TComparePane::SetActive(bool active)
     FHeader->SetActive(active);
 }
 
-void TComparePane::ShowRows(const TCompareLayout& layout, const QStringList& lines, const TCompareKindColors& colors,
-                            TLongOperation* operation)
+bool TComparePane::ShowRows(const TCompareLayout& layout, const QStringList& lines, const TCompareKindColors& colors,
+                            const std::function<bool()>& rowFilled)
 {
     FRows.clear();
     FRows.reserve(layout.RowCount());
@@ -100,20 +99,23 @@ void TComparePane::ShowRows(const TCompareLayout& layout, const QStringList& lin
     FView->LoadText(FRows.join(QLatin1Char('\n')));
     FView->ClearUndo();
     FView->SetModified(false);
-    int done = 0;
-    for (int row : layout.DiffRows()) {
+    bool filled = true;
+    for (int row = 0; row < layout.RowCount() && filled; ++row) {
         const TChangeKind kind = layout.Kind(row);
-        FView->SetLineMark(row, MarkOf(kind), true);
-        if (colors.ColorText && !layout.Row(row).IsPlaceholder(FSide))
-            FView->SetParagraphStyle(row, {TPaintRun{0, FView->ParagraphLength(row), -1, colors.Text[kind], QColor()}});
-        if (++done % 100 == 0 && operation)
-            operation->KeepGoing();
+        if (kind != ckNone) {
+            FView->SetLineMark(row, MarkOf(kind), true);
+            if (colors.ColorText && !layout.Row(row).IsPlaceholder(FSide))
+                FView->SetParagraphStyle(row, {TPaintRun{0, FView->ParagraphLength(row), -1, colors.Text[kind], QColor()}});
+        }
+        if (rowFilled)
+            filled = rowFilled();
     }
     FView->EndUpdate();
     FView->SetReadOnly(true);
     FView->SetCaretPosition(0);
     FView->SetFirstVisibleLine(0);
     FGutter->Refresh();
+    return filled;
 }
 
 void TComparePane::Clear()

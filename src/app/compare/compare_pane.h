@@ -9,12 +9,12 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class TCompareGutter;
 class TCompareHeader;
 class TEditorControl;
-class TLongOperation;
 struct TCompareKindColors;
 struct TEditorOptions;
 
@@ -38,9 +38,11 @@ public:
     void SetActive(bool active);
     // Shows the side's rows of a comparison (lines are the side's own) with the caret at the top:
     // difference rows on their kind's background and, when the colours say so, in its text
-    // colour; bookmarks and highlights go. operation, when given, keeps the window painting.
-    void ShowRows(const TCompareLayout& layout, const QStringList& lines, const TCompareKindColors& colors,
-                  TLongOperation* operation);
+    // colour; bookmarks and highlights go. rowFilled, when given, is called after each row is
+    // filled; when it returns false the filling stops there, the view is left part-filled (show
+    // rows again) and ShowRows returns false.
+    bool ShowRows(const TCompareLayout& layout, const QStringList& lines, const TCompareKindColors& colors,
+                  const std::function<bool()>& rowFilled = {});
     // Empties the view (its side could not be read again); the gutter keeps the numbers of the
     // comparison shown last.
     void Clear();

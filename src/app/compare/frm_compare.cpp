@@ -269,13 +269,6 @@ bool TFrmCompare::Execute(const TCompareSource& source1, const TCompareSource& s
                           bool refresh)
 {
     SetStatus(QString());
-    FSource1 = source1;
-    FSource2 = source2;
-    FOptions = options;
-    FSelection = selection;
-    FRevision = revision;
-    FRevisionNumber = revisionNumber;
-
     QStringList lines[2];
     QString headers[2], error;
     const TCompareSource* sources[] = {&source1, &source2};
@@ -301,30 +294,51 @@ bool TFrmCompare::Execute(const TCompareSource& source1, const TCompareSource& s
             FHost.ShowProgress(false);
         bShowingProgress = false;
     };
-    TCompareLayout layout;
-    if (!FRun.Compare(lines[0], lines[1], options, operation, layout)) {
+    const auto cancelled = [&] {
         stopProgress();
         FHost.SetStatusText(QStringLiteral(" Comparison cancelled"));
         return false;
+    };
+    TCompareLayout layout;
+    if (!FRun.Compare(lines[0], lines[1], options, operation, layout))
+        return cancelled();
+
+    const TCompareSummary summary = TCompareSummary::FromStats(layout.Stats());
+    if (summary.Differences() == 0 && !refresh) {
+        stopProgress();
+        setWindowTitle(summary.Caption());
+        TDialogService::ShowMessage(tiInformation, QStringLiteral("No differences found"), QString(),
+                                    isVisible() ? this : FHost.HostWindow());
+        return false;
+    }
+    if (bShowingProgress)
+        FHost.ShowProgress(true, QStringLiteral("Comparing ..."), false, 2 * layout.RowCount());
+    if (!Display(layout, lines[0], lines[1], &operation)) {
+        // What the window showed before stays: a window being made is not shown at all.
+        if (refresh)
+            Display(FLayout, FLines1, FLines2, nullptr);
+        return cancelled();
     }
 
+    FSource1 = source1;
+    FSource2 = source2;
+    FOptions = options;
+    FSelection = selection;
+    FRevision = revision;
+    FRevisionNumber = revisionNumber;
     FLines1 = std::move(lines[0]);
     FLines2 = std::move(lines[1]);
     FHeaders = {headers[0], headers[1]};
     if (revision)
         FHeaders[csSide1] = RevisionHeaderMarkup(revisionNumber);
+    for (TCompareSide side : {csSide1, csSide2})
+        FPanes[side]->SetHeaderMarkup(FHeaders[side]);
     FLayout = std::move(layout);
-    FSummary = TCompareSummary::FromStats(FLayout.Stats());
+    FSummary = summary;
     FNoDifferences = FSummary.Differences() == 0;
     FFirstRowIsDifference = FLayout.Kind(0) != ckNone;
     setWindowTitle(FSummary.Caption());
-    if (FNoDifferences && !refresh) {
-        stopProgress();
-        TDialogService::ShowMessage(tiInformation, QStringLiteral("No differences found"), QString(),
-                                    isVisible() ? this : FHost.HostWindow());
-        return false;
-    }
-    Display(&operation);
+    ShowRows();
     stopProgress();
     UpdateCommandStates();
     if (FNoDifferences) {
@@ -336,14 +350,22 @@ bool TFrmCompare::Execute(const TCompareSource& source1, const TCompareSource& s
     return true;
 }
 
-void TFrmCompare::Display(TLongOperation* operation)
+bool TFrmCompare::Display(const TCompareLayout& layout, const QStringList& lines1, const QStringList& lines2,
+                          TLongOperation* operation)
 {
-    for (TCompareSide side : {csSide1, csSide2})
-        FPanes[side]->SetHeaderMarkup(FHeaders[side]);
     const TCompareKindColors colors = TCompareKindColors::FromOptions(FHost.AppOptions());
-    for (TCompareSide side : {csSide1, csSide2})
-        FPanes[side]->ShowRows(FLayout, Lines(side), colors, operation);
-    ShowRows();
+    // Every 100 rows filled (of both panes together) move the progress display and let the
+    // window paint and Escape through.
+    int filled = 0;
+    const auto rowFilled = [this, &filled, operation] {
+        if (++filled % 100 != 0 || !operation)
+            return true;
+        if (bShowingProgress)
+            FHost.UpdateProgress(filled);
+        return operation->KeepGoing();
+    };
+    return FPanes[csSide1]->ShowRows(layout, lines1, colors, rowFilled)
+           && FPanes[csSide2]->ShowRows(layout, lines2, colors, rowFilled);
 }
 
 void TFrmCompare::ShowRows()
@@ -560,8 +582,9 @@ void TFrmCompare::SwapFiles()
 {
     if (FRevision)
         return;
-    std::swap(FSource1, FSource2);
-    Execute(FSource1, FSource2, FOptions, FSelection, FRevision, FRevisionNumber, true);
+    // Copies: Execute takes the sources over only once the swapped comparison is shown.
+    const TCompareSource side1 = FSource2, side2 = FSource1;
+    Execute(side1, side2, FOptions, FSelection, FRevision, FRevisionNumber, true);
 }
 
 void TFrmCompare::CopySelection()

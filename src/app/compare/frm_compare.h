@@ -119,7 +119,10 @@ private:
     void StoreToolbarLayout(TMemIniFile& ini);
     void CreatePanes();
     void ArrangePanes();
-    void Display(TLongOperation* operation);
+    // Fills both panes with the rows of a comparison; operation, when given, lets Escape stop
+    // the filling, which leaves the panes part-filled and returns false.
+    bool Display(const TCompareLayout& layout, const QStringList& lines1, const QStringList& lines2,
+                 TLongOperation* operation);
     void ShowRows();
     void UpdateCommandStates();
     void Jump(const TDiffJump& jump);

@@ -8,6 +8,8 @@
 #include "app/host/main_commands.h"
 #include "app/search/find_controller.h"
 #include "app/search/frame_search.h"
+#include "app/shell/main_status.h"
+#include "app/ui/progress_display.h"
 #include "app/ui/task_dialog.h"
 #include "core/settings/mem_ini_file.h"
 #include "core/settings/settings.h"
@@ -23,6 +25,16 @@
 #include <QToolBar>
 
 namespace {
+
+// Numbered lines "line 0", "line 1", ...; every line whose number ends in the digits of
+// changedEnding (n % 1000 == changedEnding) reads "<changed> n" instead.
+QByteArray NumberedLines(int count, int changedEnding = -1, const QByteArray& changed = QByteArray())
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += (i % 1000 == changedEnding ? changed + ' ' : QByteArray("line ")) + QByteArray::number(i) + '\n';
+    return text;
+}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -568,6 +580,105 @@ private Q_SLOTS:
         QVERIFY(html.contains(QStringLiteral("&lt;tag&gt;")));
         QVERIFY(!html.contains(QStringLiteral("<tag>")));
         QVERIFY(html.contains(QStringLiteral("<TD STYLE=\"background-color: #DAEBD9\">1 change</TD>")));
+    }
+
+    void largeComparisonsShowProgressEveryHundredRows_data()
+    {
+        QTest::addColumn<int>("lines1");
+        QTest::addColumn<int>("lines2");
+        QTest::addColumn<bool>("progress");
+        QTest::newRow("10000 lines on both sides show no progress") << 10000 << 10000 << false;
+        QTest::newRow("10001 lines on side 1 show progress") << 10001 << 9990 << true;
+        QTest::newRow("10001 lines on side 2 show progress") << 400 << 10001 << true;
+    }
+    void largeComparisonsShowProgressEveryHundredRows()
+    {
+        QFETCH(int, lines1);
+        QFETCH(int, lines2);
+        QFETCH(bool, progress);
+        TProgressPanel* panel = FMain->Status()->ProgressPanel();
+        QList<int> positions;
+        QString caption;
+        int maximum = -1;
+        const QMetaObject::Connection moved = connect(panel, &TProgressPanel::Moved, this, [&](int position) {
+            positions << position;
+            caption = panel->Caption();
+            maximum = panel->Maximum();
+        });
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("big1.txt"), NumberedLines(lines1)),
+                                      Write(QStringLiteral("big2.txt"), NumberedLines(lines2, 7, "changed")));
+        disconnect(moved);
+        QVERIFY(w);
+        const int rows = w->Layout().RowCount();
+        QCOMPARE(w->Pane(csSide1)->ParagraphCount(), rows);
+        QCOMPARE(w->Pane(csSide2)->ParagraphCount(), rows);
+        const TCompareSide longer = lines1 > lines2 ? csSide1 : csSide2;
+        QCOMPARE(w->Pane(longer)->Paragraph(rows - 1), QStringLiteral("line %1").arg(std::max(lines1, lines2) - 1));
+        if (!progress) {
+            QCOMPARE(positions, QList<int>());
+            return;
+        }
+        QCOMPARE(panel->Maximum(), 0);
+        QCOMPARE(caption, QStringLiteral("Comparing ... "));
+        // A bar that counts the rows of both panes as they are filled, moved on every 100 rows up to its end.
+        QVERIFY2(maximum >= rows, qPrintable(QString::number(maximum)));
+        QList<int> expected;
+        for (int position = 100; position <= maximum; position += 100)
+            expected << position;
+        QCOMPARE(positions, expected);
+    }
+
+    void escapeWhileTheRowsAreFilledCancelsTheComparison()
+    {
+        const QString a = Write(QStringLiteral("esc1.txt"), NumberedLines(12000));
+        const QString b = Write(QStringLiteral("esc2.txt"), NumberedLines(12000, 7, "changed"));
+        TProgressPanel* panel = FMain->Status()->ProgressPanel();
+        QWidget* pressedIn = nullptr;
+        QList<int> positions;
+        const QMetaObject::Connection moved = connect(panel, &TProgressPanel::Moved, this, [&](int position) {
+            positions << position;
+            if (pressedIn && positions.size() == 2)
+                QTest::keyClick(pressedIn, Qt::Key_Escape);
+        });
+
+        // A new window: nothing is shown.
+        FMain->SetStatusText(QString());
+        QApplication::setActiveWindow(FMain.get());
+        pressedIn = FMain.get();
+        QVERIFY(!CompareFiles(a, b));
+        QCOMPARE(FMain->StatusText(), QStringLiteral(" Comparison cancelled"));
+        QCOMPARE(AskedTexts(), QStringList());
+        QCOMPARE(panel->Maximum(), 0);
+        QVERIFY2(positions.size() == 2, "the filling stops at the next hundred rows");
+
+        // A recompare: the window keeps the comparison it showed.
+        pressedIn = nullptr;
+        TFrmCompare* w = CompareFiles(a, b);
+        QVERIFY(w);
+        const int rows = w->Layout().RowCount();
+        const QString title = w->windowTitle();
+        Write(QStringLiteral("esc2.txt"), NumberedLines(11000, 9, "other"));
+        QApplication::setActiveWindow(w);
+        positions.clear();
+        pressedIn = w;
+        FMain->SetStatusText(QString());
+        w->Recompare();
+        disconnect(moved);
+        QCOMPARE(TFrmCompare::Instance(), w);
+        QCOMPARE(FMain->StatusText(), QStringLiteral(" Comparison cancelled"));
+        QCOMPARE(panel->Maximum(), 0);
+        QCOMPARE(w->windowTitle(), title);
+        QCOMPARE(w->Layout().RowCount(), rows);
+        for (TCompareSide side : {csSide1, csSide2})
+            QCOMPARE(w->Pane(side)->ParagraphCount(), rows);
+        QCOMPARE(w->Pane(csSide2)->Paragraph(7), QStringLiteral("changed 7"));
+        QCOMPARE(w->Pane(csSide2)->Paragraph(rows - 1), QStringLiteral("line 11999"));
+        QCOMPARE(w->GutterNumber(csSide2, rows - 1), 12000);
+        QVERIFY(w->Pane(csSide2)->HasLineMark(7, lmBackground2));
+        // Without Escape the recompare shows the new text.
+        pressedIn = nullptr;
+        w->Recompare();
+        QCOMPARE(w->Pane(csSide2)->Paragraph(9), QStringLiteral("other 9"));
     }
 
     void swapExchangesTheSides()
