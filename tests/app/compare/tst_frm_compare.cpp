@@ -1,5 +1,6 @@
 #include "quill_app_test.h"
 #include "quill_main_window.h"
+#include "app/compare/compare_gutter.h"
 #include "app/compare/compare_pane.h"
 #include "app/compare/frm_compare.h"
 #include "app/compare/frm_compare_opt.h"
@@ -21,6 +22,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSplitter>
 #include <QToolBar>
 
@@ -317,6 +320,119 @@ private Q_SLOTS:
         QVERIFY(w->SearchPane({QStringLiteral("changed 350"), false, false, true}));
         QTRY_COMPARE(w->Pane(csSide1)->FirstVisibleLine(), w->Pane(csSide2)->FirstVisibleLine());
         QVERIFY(w->Pane(csSide1)->FirstVisibleLine() > 200);
+    }
+
+    // How a user scrolls a pane: the wheel (turned down, or sideways), the scroll bars, the keys.
+    void scrollingEitherPaneTakesTheOtherAlong_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("vertical");
+        QTest::newRow("the wheel in the left pane") << int(csSide2) << "wheel" << true;
+        QTest::newRow("the wheel in the right pane") << int(csSide1) << "wheel" << true;
+        QTest::newRow("the vertical scroll bar of the right pane") << int(csSide1) << "bar" << true;
+        QTest::newRow("the vertical scroll bar of the left pane") << int(csSide2) << "bar" << true;
+        QTest::newRow("Page Down in the left pane") << int(csSide2) << "keys" << true;
+        QTest::newRow("Ctrl+End in the right pane") << int(csSide1) << "keys" << true;
+        QTest::newRow("the wheel turned sideways in the right pane") << int(csSide1) << "wheel" << false;
+        QTest::newRow("the horizontal scroll bar of the left pane") << int(csSide2) << "bar" << false;
+        QTest::newRow("End on a long line of the right pane") << int(csSide1) << "keys" << false;
+    }
+    void scrollingEitherPaneTakesTheOtherAlong()
+    {
+        QFETCH(int, side);
+        QFETCH(QString, how);
+        QFETCH(bool, vertical);
+        QByteArray side1, side2;
+        for (int i = 0; i < 400; ++i) {
+            const QByteArray tail = i % 40 == 0 ? QByteArray(300, 'x') + " end" : QByteArray();
+            side1 += "row " + QByteArray::number(i) + tail + "\n";
+            side2 += (i % 50 == 0 ? "changed " : "row ") + QByteArray::number(i) + tail + "\n";
+        }
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("sc1.txt"), side1), Write(QStringLiteral("sc2.txt"), side2));
+        QVERIFY(w);
+        QApplication::setActiveWindow(w);
+        QCoreApplication::processEvents();
+        TEditorControl* pane = w->Pane(TCompareSide(side));
+        TEditorControl* other = w->Pane(TCompareSide(side) == csSide1 ? csSide2 : csSide1);
+        pane->setFocus();
+        // Both panes start at the top left with a short line at the caret.
+        pane->SetCaretPosition(pane->ParagraphStart(1));
+        pane->SetFirstVisibleLine(0);
+        pane->SetHorizontalOffset(0);
+        QTRY_COMPARE(other->FirstVisibleLine(), 0);
+        QTRY_COMPARE(other->HorizontalOffset(), 0);
+        // The long lines have been shown: the panes can scroll sideways.
+        QTRY_VERIFY(pane->horizontalScrollBar()->maximum() > 0);
+        QCoreApplication::processEvents();
+
+        if (how == QLatin1String("wheel")) {
+            const QPoint at = pane->viewport()->rect().center();
+            const QPoint delta = vertical ? QPoint(0, -120) : QPoint(-120, 0);
+            for (int i = 0; i < 3; ++i) {
+                QWheelEvent wheel(at, pane->viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
+                QApplication::sendEvent(pane->viewport(), &wheel);
+            }
+        } else if (how == QLatin1String("bar")) {
+            QScrollBar* bar = vertical ? pane->verticalScrollBar() : pane->horizontalScrollBar();
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        } else if (vertical) {
+            if (QTest::currentDataTag() == QByteArray("Ctrl+End in the right pane"))
+                QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+            else
+                for (int i = 0; i < 3; ++i)
+                    QTest::keyClick(pane, Qt::Key_PageDown);
+        } else {
+            pane->SetCaretPosition(pane->ParagraphStart(40));
+            QTest::keyClick(pane, Qt::Key_End);
+        }
+        if (vertical) {
+            QTRY_VERIFY(pane->FirstVisibleLine() > 0);
+            QTRY_COMPARE(other->FirstVisibleLine(), pane->FirstVisibleLine());
+        } else {
+            QTRY_VERIFY(pane->HorizontalOffset() > 0);
+            QTRY_COMPARE(other->HorizontalOffset(), pane->HorizontalOffset());
+        }
+    }
+
+    void zoomingOnePaneZoomsBoth_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("turn"); // wheel steps, up zooms in
+        QTest::newRow("in, in the left pane") << int(csSide2) << 120;
+        QTest::newRow("out, in the right pane") << int(csSide1) << -120;
+    }
+    void zoomingOnePaneZoomsBoth()
+    {
+        QFETCH(int, side);
+        QFETCH(int, turn);
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("z1.txt"), NumberedLines(300)),
+                                      Write(QStringLiteral("z2.txt"), NumberedLines(300, 5, "changed")));
+        QVERIFY(w);
+        TEditorControl* pane = w->Pane(TCompareSide(side));
+        TEditorControl* other = w->Pane(TCompareSide(side) == csSide1 ? csSide2 : csSide1);
+        other->SetFirstVisibleLine(120);
+        QTRY_COMPARE(pane->FirstVisibleLine(), 120);
+        const int before = pane->FontSize();
+        QCOMPARE(other->FontSize(), before);
+        const QPoint at = pane->viewport()->rect().center();
+        QWheelEvent wheel(at, pane->viewport()->mapToGlobal(at), QPoint(), QPoint(0, turn), Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pane->viewport(), &wheel);
+        QVERIFY(turn > 0 ? pane->FontSize() > before : pane->FontSize() < before);
+        QCOMPARE(other->FontSize(), pane->FontSize());
+        // The gutters' numbers take the same size, and the rows stay level.
+        int gutters = 0;
+        for (QWidget* child : w->findChildren<QWidget*>())
+            if (dynamic_cast<TCompareGutter*>(child)) {
+                ++gutters;
+                QCOMPARE(child->font().pointSize(), pane->FontSize());
+            }
+        QCOMPARE(gutters, 2);
+        QCOMPARE(other->FirstVisibleLine(), 120);
+        QTRY_COMPARE(pane->FirstVisibleLine(), 120);
     }
 
     void paneSearch_data()
