@@ -4,6 +4,8 @@
 #include "app/compare/compare_gutter.h"
 #include "app/compare/compare_header.h"
 #include "app/editor/editor_control.h"
+#include "app/editor/editor_formatted_source.h"
+#include "core/export/plus_to_html.h"
 #include "core/settings/settings.h"
 
 #include <QBoxLayout>
@@ -19,6 +21,11 @@ TLineMark MarkOf(TChangeKind kind)
     case ckModify: return lmBackground2;
     default: return lmBackground3;
     }
+}
+
+TColor ExportColor(const QColor& color)
+{
+    return color.isValid() ? TColor(color.red() | color.green() << 8 | color.blue() << 16) : clTransparent;
 }
 
 } // namespace
@@ -124,6 +131,39 @@ void TComparePane::Clear()
     FView->SetReadOnly(false);
     FView->LoadText(QString());
     FView->SetReadOnly(true);
+}
+
+QString TComparePane::ReportHtml(const TCompareKindColors& colors) const
+{
+    if (FRows.isEmpty())
+        return QString();
+    const int rows = FView->ParagraphCount();
+    const std::pair<TLineMark, TColor> backgrounds[] = {{lmBackground1, ExportColor(colors.Back[ckAdd])},
+                                                        {lmBackground2, ExportColor(colors.Back[ckModify])},
+                                                        {lmBackground3, ExportColor(colors.Back[ckDelete])}};
+    TEditorFormattedSource source(FView, nullptr);
+    // The rows' backgrounds are those the view shows.
+    source.SetParagraphBackgrounds([this, &backgrounds](int row) {
+        for (const auto& [mark, color] : backgrounds)
+            if (FView->HasLineMark(row, mark))
+                return color;
+        return clTransparent;
+    });
+    TPlusToHTML html;
+    html.PlusMemo = &source;
+    html.DifMode = true;
+    html.BaseFont = false;
+    html.BodyTag = false;
+    html.HeadTag = false;
+    html.LineBackground = true;
+    html.LineNumbers = true;
+    html.LineNumberFontColor = ExportColor(TCompareGutter::TextColor());
+    for (int row = 0; row < rows; ++row)
+        if (LineNumber(row) == 0)
+            html.LinesToIgnore << QString::number(row);
+    QStringList lines;
+    html.Write(TTextPos{0, 0}, TTextPos{rows - 1, FView->ParagraphLength(rows - 1)}, &lines, nullptr);
+    return lines.join(QLatin1Char('\n'));
 }
 
 int TComparePane::LineNumber(int row) const

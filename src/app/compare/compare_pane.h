@@ -46,6 +46,11 @@ public:
     // Empties the view (its side could not be read again); the gutter keeps the numbers of the
     // comparison shown last.
     void Clear();
+    // The rows shown, as the HTML exporter writes them in difference mode for the compare
+    // report: numbered with the side's own line numbers in the gutter's colour (placeholder rows
+    // unnumbered), difference rows on their kind's background. One string, its lines joined by
+    // "\n"; empty for an empty view.
+    QString ReportHtml(const TCompareKindColors& colors) const;
 
     // The rows of the comparison shown last; a row's line number (1-based) on this side, 0 on a
     // placeholder row or out of range; the side's line count.

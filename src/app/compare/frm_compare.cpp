@@ -702,10 +702,9 @@ bool TFrmCompare::WriteReport(const QString& fileName, QString* error) const
     report.Colors.DelBack = a.DelBackColor;
     report.Header1 = FHeaders[csSide1];
     report.Header2 = FHeaders[csSide2];
-    // The pane HTML: where the document exporter is available it converts each pane (with the
-    // placeholder rows left out of the numbering); until then the plain rendering stands in.
-    report.PaneHtml1 = ComparePaneHtml(FLayout, csSide1, FLines1, report.Colors);
-    report.PaneHtml2 = ComparePaneHtml(FLayout, csSide2, FLines2, report.Colors);
+    const TCompareKindColors colors = TCompareKindColors::FromOptions(a);
+    report.PaneHtml1 = FPanes[csSide1]->ReportHtml(colors);
+    report.PaneHtml2 = FPanes[csSide2]->ReportHtml(colors);
     const QDateTime now = QDateTime::currentDateTime();
     report.Stamp = QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
                    + QLocale().toString(now.time(), QLocale::LongFormat);

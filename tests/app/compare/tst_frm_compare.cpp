@@ -797,6 +797,64 @@ private Q_SLOTS:
         QCOMPARE(w->Pane(csSide2)->Paragraph(9), QStringLiteral("other 9"));
     }
 
+    // Each pane of the report is the HTML exporter's difference mode: no head, body or font lines,
+    // the side's own line numbers in the gutter colour (#008080), right-aligned to the width of
+    // the pane's row count, placeholder rows unnumbered ("&nbsp;" in their coloured div),
+    // difference rows in a div of their background that ends no output line, "<BR>" after
+    // every other row; side 2's pane comes first.
+    void reportPanesAreWrittenByTheExporter_data()
+    {
+        QTest::addColumn<QByteArray>("side1");
+        QTest::addColumn<QByteArray>("side2");
+        QTest::addColumn<QString>("pane1");
+        QTest::addColumn<QString>("pane2");
+        const QString n = QStringLiteral("<FONT STYLE=\"color: #008080\">%1</FONT>&nbsp;");
+        QTest::newRow("a deleted and an added line")
+            << QByteArray("a\n<x>\nc\n") << QByteArray("a\nc\nnew\n")
+            << QStringList{"<DIV ALIGN=LEFT>", n.arg(1) + "a<BR>",
+                           "<div style=\"background-color: #FFCCCC;\">" + n.arg(2) + "&lt;x&gt;</div>" + n.arg(3) + "c<BR>",
+                           "<div style=\"background-color: #CEDEFB;\">&nbsp;</div>", "</DIV>"}
+                   .join('\n')
+            << QStringList{"<DIV ALIGN=LEFT>", n.arg(1) + "a<BR>",
+                           "<div style=\"background-color: #FFCCCC;\">&nbsp;</div>" + n.arg(2) + "c<BR>",
+                           "<div style=\"background-color: #CEDEFB;\">" + n.arg(3) + "new</div>", "</DIV>"}
+                   .join('\n');
+        QByteArray ten1, ten2;
+        QStringList pane1{"<DIV ALIGN=LEFT>"}, pane2{"<DIV ALIGN=LEFT>"};
+        for (int i = 1; i <= 10; ++i) {
+            const QByteArray line = i == 2 ? QByteArray("two  spaces & more") : "l" + QByteArray::number(i);
+            ten1 += line + '\n';
+            ten2 += line + '\n';
+            const QString html = i == 2 ? QStringLiteral("two&nbsp; spaces &amp; more") : QStringLiteral("l%1").arg(i);
+            pane1 << (i < 10 ? n.arg("&nbsp;" + QString::number(i)) : n.arg(i)) + html + "<BR>";
+            pane2 << (i < 10 ? n.arg("&nbsp;" + QString::number(i)) : n.arg(i)) + html + "<BR>";
+        }
+        ten1 += "old 11\n";
+        ten2 += "new 11\n";
+        pane1 << "<div style=\"background-color: #DAEBD9;\">" + n.arg(11) + "old 11</div>" << "</DIV>";
+        pane2 << "<div style=\"background-color: #DAEBD9;\">" + n.arg(11) + "new 11</div>" << "</DIV>";
+        QTest::newRow("numbers right-aligned to two digits, a changed last line")
+            << ten1 << ten2 << pane1.join('\n') << pane2.join('\n');
+    }
+    void reportPanesAreWrittenByTheExporter()
+    {
+        QFETCH(QByteArray, side1);
+        QFETCH(QByteArray, side2);
+        QFETCH(QString, pane1);
+        QFETCH(QString, pane2);
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("rep1.txt"), side1), Write(QStringLiteral("rep2.txt"), side2));
+        QVERIFY(w);
+        const QString out = FFiles.filePath(QStringLiteral("panes.htm"));
+        QString error;
+        QVERIFY2(w->WriteReport(out, &error), qPrintable(error));
+        const QString html = QString::fromUtf8(ReadAll(out));
+        const QString cell = QStringLiteral("<TD style=\"width:50%;word-wrap:break-word;\">");
+        const QString panes = QStringLiteral("\n<TR>\n") + cell + pane2 + QStringLiteral("</TD>\n") + cell + pane1
+                              + QStringLiteral("</TD>\n</TR>\n</TABLE>\n<SMALL>");
+        if (!html.contains(panes))
+            QCOMPARE(html.mid(html.indexOf(QStringLiteral("</TD>\n</TR>\n<TR>")) + 10), panes);
+    }
+
     void swapExchangesTheSides()
     {
         const QString a = Write(QStringLiteral("w1.txt"), "a\nonly in one\n");
