@@ -1,6 +1,7 @@
 #include "app/compare/compare_commands.h"
 
 #include "app/host/main_commands.h"
+#include "core/commands/command_hint.h"
 
 #include <QAction>
 #include <QMenu>
@@ -17,10 +18,10 @@ struct TCommandHint
 
 const TCommandHint CommandHints[] = {
     {"CmdCmpOpenFiles", "Open Files", "Select two files to compare"},
-    {"CmdCmpFirstDif", "First Difference", "Jump to the first difference"},
+    {"CmdCmpFirstDif", "First Difference", "Jump to the first modified difference \r\nfrom the start of the document"},
     {"CmdCmpPrevDif", "Previous Difference", "Jump to the previous modified difference \r\nfrom the current cursor position"},
     {"CmdCmpNextDif", "Next Difference", "Jump to the next modified difference \r\nfrom the current cursor position"},
-    {"CmdCmpLastDif", "Last Difference", "Jump to the last difference"},
+    {"CmdCmpLastDif", "Last Difference", "Jump to the last modified difference \r\nfrom the end of the document"},
     {"CmdCmpReload", "Recompare", "Compare the files again"},
     {"CmdCmpCopy", "Copy", "Copy the selection"},
     {"CmdCmpSelectAll", "Select All", "Select the whole pane"},
@@ -77,13 +78,15 @@ void TCompareCommands::SyncShortcuts()
         if (!own || !main)
             continue;
         own->setShortcuts(main->shortcuts());
-        const QString keys = own->shortcut().toString(QKeySequence::NativeText);
-        own->setToolTip(QLatin1String(hint.Title) + (keys.isEmpty() ? QString() : QStringLiteral(" (") + keys + QLatin1Char(')'))
-                        + QStringLiteral("\r\n") + QLatin1String(hint.Description));
+        const QString text = CommandHintText(QLatin1String(hint.Title), own->shortcut().toString(QKeySequence::NativeText),
+                                             QLatin1String(hint.Description));
+        own->setProperty("Hint", text);
+        own->setToolTip(HintTooltip(text));
+        own->setStatusTip(HintStatusText(text));
     }
 }
 
-void TCompareCommands::FillContextMenu(QMenu& menu) const
+void TCompareCommands::FillContextMenu(QMenu& menu, QAction* showToolbar) const
 {
     const auto add = [this](QMenu* m, const char* name) { m->addAction(Action(QLatin1String(name))); };
     add(&menu, "CmdCmpOpenFiles");
@@ -109,6 +112,8 @@ void TCompareCommands::FillContextMenu(QMenu& menu) const
     menu.addSeparator();
     add(&menu, "CmdSwapFiles");
     add(&menu, "CmdCmpView");
+    if (showToolbar)
+        menu.addAction(showToolbar);
     menu.addSeparator();
     add(&menu, "CmdCmpHelp");
     add(&menu, "CmdCmpClose");

@@ -12,7 +12,9 @@ class QWidget;
 class TMainCommands;
 
 // Each command is named after the main window's command it stands for and takes that command's
-// text, icon and shortcuts; its tooltip is the compare window's own hint with the shortcut.
+// text, icon and shortcuts. Its hint (the action's "Hint" property, in the form of
+// CommandHintText) is the compare window's own title and description with the shortcut; the
+// tooltip and status tip show it.
 class TCompareCommands
 {
 public:
@@ -25,10 +27,10 @@ public:
     QAction* Action(const QString& name) const;
     bool IsEmpty() const { return FActions.isEmpty(); }
 
-    // Takes the shortcuts of the main window's commands again and renews the hints.
+    // Takes the shortcuts of the main window's commands again and rebuilds the hints.
     void SyncShortcuts();
-    // The panes' context menu.
-    void FillContextMenu(QMenu& menu) const;
+    // The panes' context menu; showToolbar, when given, follows the view commands.
+    void FillContextMenu(QMenu& menu, QAction* showToolbar = nullptr) const;
 
 private:
     QWidget* FWindow;

@@ -142,15 +142,24 @@ void TCompareFinder::PaneKey(TCompareSide side, QKeyEvent* event, bool& handled)
         Highlight(FIncText);
 }
 
-void TCompareFinder::ClearHighlights()
+void TCompareFinder::ClearMarks()
 {
     for (TComparePane* pane : FPanes)
         pane->Editor()->ClearTextMarks(tmHighlight);
 }
 
+void TCompareFinder::ClearHighlights()
+{
+    ClearMarks();
+    if (!FHighlighted)
+        return;
+    FHighlighted = false;
+    FHost.ClearSearchHighlight();
+}
+
 void TCompareFinder::Highlight(const QString& text)
 {
-    ClearHighlights();
+    ClearMarks();
     if (!IsOneLine(text))
         return;
     for (TComparePane* pane : FPanes)
@@ -158,4 +167,25 @@ void TCompareFinder::Highlight(const QString& text)
             const int start = pane->Position(range.Start);
             pane->Editor()->AddTextMark(tmHighlight, start, pane->Position(range.End) - start);
         }
+    FHighlighted = true;
+    // The caret moves that put the text there must not take the highlight away again, however
+    // late the view reports them.
+    for (TComparePane* pane : FPanes)
+        FHighlightCarets[pane->Side()] = pane->Editor()->CaretPosition();
+}
+
+void TCompareFinder::HighlightWord(TCompareSide side)
+{
+    const QString word = FPanes[side]->Editor()->SelectedText();
+    if (!IsOneLine(word) || word.trimmed().isEmpty())
+        return;
+    Highlight(word);
+    if (FHost.FrameCount() > 0)
+        FHost.HighlightTempWord(word);
+}
+
+void TCompareFinder::CaretMoved(TCompareSide side)
+{
+    if (FHighlighted && FPanes[side]->Editor()->CaretPosition() != FHighlightCarets[side])
+        ClearHighlights();
 }

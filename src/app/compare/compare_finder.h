@@ -39,9 +39,17 @@ public:
     // is set when the key was used.
     void PaneKey(TCompareSide side, QKeyEvent* event, bool& handled);
 
-    // Highlights every occurrence of a one-line text in both panes (any case).
+    // The quick highlight: every occurrence of a one-line text in both panes (any case), in
+    // place of the one before. It lasts until a pane's caret moves away from where it stood.
     void Highlight(const QString& text);
+    // The word selected in a pane (a double click, a click with Ctrl): highlighted in both
+    // panes and, while a document is open, in the current document as well.
+    void HighlightWord(TCompareSide side);
+    // Clears the quick highlight of both panes and, when there was one, the current document's
+    // search highlight with it.
     void ClearHighlights();
+    // A pane's caret moved: a caret that left its place ends the quick highlight.
+    void CaretMoved(TCompareSide side);
 
 Q_SIGNALS:
     void StatusChanged(const QString& text);
@@ -51,6 +59,7 @@ Q_SIGNALS:
 
 private:
     void Select(TComparePane* pane, const TSearchRange& range);
+    void ClearMarks();
 
     TMainHost& FHost;
     std::array<TComparePane*, 2> FPanes;
@@ -60,4 +69,7 @@ private:
     bool FIncSearch = false;
     QString FIncText;
     QList<int> FIncStarts;
+    // The quick highlight is up, and where the panes' carets stood when it was set.
+    bool FHighlighted = false;
+    std::array<int, 2> FHighlightCarets{};
 };

@@ -33,7 +33,7 @@ void TCompareGutter::paintEvent(QPaintEvent*)
     // The gutter stands level with the view; rows start at the viewport's top.
     const int top = view->viewport()->y() + view->PointFromPosition(view->ParagraphStart(first)).y();
     p.setClipRect(QRect(0, view->viewport()->y(), width(), view->viewport()->height()));
-    p.setPen(QColor(0x00, 0x80, 0x80));
+    p.setPen(TextColor());
     const int rows = FPane->RowCount();
     for (int i = 0; first + i < rows; ++i) {
         const int y = top + i * height;

@@ -15,6 +15,8 @@ public:
 
     // Takes the view's font size and makes room for the side's largest line number.
     void Refresh();
+    // The colour of the numbers.
+    static QColor TextColor() { return QColor(0x00, 0x80, 0x80); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

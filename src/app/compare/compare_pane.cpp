@@ -4,10 +4,12 @@
 #include "app/compare/compare_gutter.h"
 #include "app/compare/compare_header.h"
 #include "app/editor/editor_control.h"
-#include "app/ui/long_operation.h"
+#include "app/editor/editor_formatted_source.h"
+#include "core/export/plus_to_html.h"
 #include "core/settings/settings.h"
 
 #include <QBoxLayout>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 namespace {
@@ -19,6 +21,11 @@ TLineMark MarkOf(TChangeKind kind)
     case ckModify: return lmBackground2;
     default: return lmBackground3;
     }
+}
+
+TColor ExportColor(const QColor& color)
+{
+    return color.isValid() ? TColor(color.red() | color.green() << 8 | color.blue() << 16) : clTransparent;
 }
 
 } // namespace
@@ -77,8 +84,8 @@ void TComparePane::SetActive(bool active)
     FHeader->SetActive(active);
 }
 
-void TComparePane::ShowRows(const TCompareLayout& layout, const QStringList& lines, const TCompareKindColors& colors,
-                            TLongOperation* operation)
+bool TComparePane::ShowRows(const TCompareLayout& layout, const QStringList& lines, const TCompareKindColors& colors,
+                            const std::function<bool()>& rowFilled)
 {
     FRows.clear();
     FRows.reserve(layout.RowCount());
@@ -99,20 +106,23 @@ void TComparePane::ShowRows(const TCompareLayout& layout, const QStringList& lin
     FView->LoadText(FRows.join(QLatin1Char('\n')));
     FView->ClearUndo();
     FView->SetModified(false);
-    int done = 0;
-    for (int row : layout.DiffRows()) {
+    bool filled = true;
+    for (int row = 0; row < layout.RowCount() && filled; ++row) {
         const TChangeKind kind = layout.Kind(row);
-        FView->SetLineMark(row, MarkOf(kind), true);
-        if (colors.ColorText && !layout.Row(row).IsPlaceholder(FSide))
-            FView->SetParagraphStyle(row, {TPaintRun{0, FView->ParagraphLength(row), -1, colors.Text[kind], QColor()}});
-        if (++done % 100 == 0 && operation)
-            operation->KeepGoing();
+        if (kind != ckNone) {
+            FView->SetLineMark(row, MarkOf(kind), true);
+            if (colors.ColorText && !layout.Row(row).IsPlaceholder(FSide))
+                FView->SetParagraphStyle(row, {TPaintRun{0, FView->ParagraphLength(row), -1, colors.Text[kind], QColor()}});
+        }
+        if (rowFilled)
+            filled = rowFilled();
     }
     FView->EndUpdate();
     FView->SetReadOnly(true);
     FView->SetCaretPosition(0);
     FView->SetFirstVisibleLine(0);
     FGutter->Refresh();
+    return filled;
 }
 
 void TComparePane::Clear()
@@ -121,6 +131,39 @@ void TComparePane::Clear()
     FView->SetReadOnly(false);
     FView->LoadText(QString());
     FView->SetReadOnly(true);
+}
+
+QString TComparePane::ReportHtml(const TCompareKindColors& colors) const
+{
+    if (FRows.isEmpty())
+        return QString();
+    const int rows = FView->ParagraphCount();
+    const std::pair<TLineMark, TColor> backgrounds[] = {{lmBackground1, ExportColor(colors.Back[ckAdd])},
+                                                        {lmBackground2, ExportColor(colors.Back[ckModify])},
+                                                        {lmBackground3, ExportColor(colors.Back[ckDelete])}};
+    TEditorFormattedSource source(FView, nullptr);
+    // The rows' backgrounds are those the view shows.
+    source.SetParagraphBackgrounds([this, &backgrounds](int row) {
+        for (const auto& [mark, color] : backgrounds)
+            if (FView->HasLineMark(row, mark))
+                return color;
+        return clTransparent;
+    });
+    TPlusToHTML html;
+    html.PlusMemo = &source;
+    html.DifMode = true;
+    html.BaseFont = false;
+    html.BodyTag = false;
+    html.HeadTag = false;
+    html.LineBackground = true;
+    html.LineNumbers = true;
+    html.LineNumberFontColor = ExportColor(TCompareGutter::TextColor());
+    for (int row = 0; row < rows; ++row)
+        if (LineNumber(row) == 0)
+            html.LinesToIgnore << QString::number(row);
+    QStringList lines;
+    html.Write(TTextPos{0, 0}, TTextPos{rows - 1, FView->ParagraphLength(rows - 1)}, &lines, nullptr);
+    return lines.join(QLatin1Char('\n'));
 }
 
 int TComparePane::LineNumber(int row) const
@@ -210,12 +253,25 @@ bool TComparePane::eventFilter(QObject* watched, QEvent* event)
             Q_EMIT ContextMenuRequested(static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
         case QEvent::MouseButtonPress:
-            Q_EMIT MousePressed();
+        case QEvent::MouseButtonDblClick: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (event->type() == QEvent::MouseButtonPress)
+                Q_EMIT MousePressed();
+            // Ctrl and the left button (one click or two) select the word under the pointer, in
+            // place of the view's own Ctrl-click, which would add a caret.
+            if (mouse->button() == Qt::LeftButton
+                && (mouse->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier) {
+                FView->setFocus(Qt::MouseFocusReason);
+                FView->SetCaretPosition(FView->PositionFromPoint(mouse->position().toPoint()));
+                FView->SelectWord();
+                Q_EMIT WordSelected();
+                return true;
+            }
+            // The view selects the word of a double click only after the event.
+            if (event->type() == QEvent::MouseButtonDblClick)
+                QMetaObject::invokeMethod(this, [this] { Q_EMIT WordSelected(); }, Qt::QueuedConnection);
             break;
-        case QEvent::MouseButtonDblClick:
-            // The view selects the word only after the event.
-            QMetaObject::invokeMethod(this, [this] { Q_EMIT WordSelected(); }, Qt::QueuedConnection);
-            break;
+        }
         case QEvent::Wheel: {
             const auto* wheel = static_cast<QWheelEvent*>(event);
             if (wheel->modifiers() & Qt::ControlModifier) {

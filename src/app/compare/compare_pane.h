@@ -9,12 +9,12 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class TCompareGutter;
 class TCompareHeader;
 class TEditorControl;
-class TLongOperation;
 struct TCompareKindColors;
 struct TEditorOptions;
 
@@ -38,12 +38,19 @@ public:
     void SetActive(bool active);
     // Shows the side's rows of a comparison (lines are the side's own) with the caret at the top:
     // difference rows on their kind's background and, when the colours say so, in its text
-    // colour; bookmarks and highlights go. operation, when given, keeps the window painting.
-    void ShowRows(const TCompareLayout& layout, const QStringList& lines, const TCompareKindColors& colors,
-                  TLongOperation* operation);
+    // colour; bookmarks and highlights go. rowFilled, when given, is called after each row is
+    // filled; when it returns false the filling stops there, the view is left part-filled (show
+    // rows again) and ShowRows returns false.
+    bool ShowRows(const TCompareLayout& layout, const QStringList& lines, const TCompareKindColors& colors,
+                  const std::function<bool()>& rowFilled = {});
     // Empties the view (its side could not be read again); the gutter keeps the numbers of the
     // comparison shown last.
     void Clear();
+    // The rows shown, as the HTML exporter writes them in difference mode for the compare
+    // report: numbered with the side's own line numbers in the gutter's colour (placeholder rows
+    // unnumbered), difference rows on their kind's background. One string, its lines joined by
+    // "\n"; empty for an empty view.
+    QString ReportHtml(const TCompareKindColors& colors) const;
 
     // The rows of the comparison shown last; a row's line number (1-based) on this side, 0 on a
     // placeholder row or out of range; the side's line count.
@@ -81,7 +88,7 @@ Q_SIGNALS:
     void Scrolled();
     void ContextMenuRequested(const QPoint& globalPos);
     void MousePressed();
-    // A double click has selected a word.
+    // A double click, or a click with Ctrl, has selected a word.
     void WordSelected();
     // Ctrl and the wheel: +1 zooms in, -1 out.
     void ZoomRequested(int step);

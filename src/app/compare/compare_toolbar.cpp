@@ -6,7 +6,6 @@
 TCompareToolbar::TCompareToolbar(QWidget* parent) : QToolBar(QStringLiteral("Toolbar"), parent)
 {
     setObjectName(QStringLiteral("Toolbar"));
-    setMovable(false);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 

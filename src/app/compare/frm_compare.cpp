@@ -32,6 +32,12 @@ namespace {
 
 QPointer<TFrmCompare> GCompareWindow;
 
+// The settings section of the toolbar layout (a "Toolbars" section of the window's own) and
+// the version of the layout it holds.
+const QString ToolbarSection = QStringLiteral("ToolbarsFrmCompare");
+const QString ToolbarLayoutKey = QStringLiteral("Layout");
+constexpr int ToolbarLayoutVersion = 1;
+
 TCompareSide Other(TCompareSide side)
 {
     return side == csSide1 ? csSide2 : csSide1;
@@ -59,6 +65,7 @@ TFrmCompare::TFrmCompare(TMainHost& host)
     ArrangePanes();
     SyncShortcuts();
     UpdateCommandStates();
+    RestoreToolbarLayout();
     resize(1000, 680);
     TFormPosition position;
     if (ReadFormPosition(TMemIniFile(FHost.SettingsFileName()), QStringLiteral("FrmCompare"), &position))
@@ -124,6 +131,8 @@ void TFrmCompare::CreateToolbar()
 {
     FToolbar = new TCompareToolbar(this);
     addToolBar(Qt::TopToolBarArea, FToolbar);
+    // A hidden toolbar comes back through the panes' context menu.
+    FToolbar->toggleViewAction()->setText(QStringLiteral("Show &Toolbar"));
     const std::pair<const char*, const char*> navigation[] = {
         {"CmdCmpFirstDif", "First"}, {"CmdCmpPrevDif", "Previous"}, {"CmdCmpNextDif", "Next"}, {"CmdCmpLastDif", "Last"}};
     for (const auto& [name, text] : navigation)
@@ -137,6 +146,30 @@ void TFrmCompare::CreateToolbar()
     FToolbar->AddCommand(Action(QStringLiteral("CmdCmpClose")), QStringLiteral("Close"));
     FToolbar->addSeparator();
     FToolbar->AddStatus();
+}
+
+void TFrmCompare::RestoreToolbarLayout()
+{
+    const TMemIniFile ini(FHost.SettingsFileName());
+    const QByteArray layout = QByteArray::fromBase64(ini.ReadString(ToolbarSection, ToolbarLayoutKey, QString()).toLatin1());
+    // A layout that cannot be read leaves the toolbar where it was made.
+    if (!layout.isEmpty())
+        restoreState(layout, ToolbarLayoutVersion);
+}
+
+void TFrmCompare::StoreToolbarLayout(TMemIniFile& ini)
+{
+    const TIniSectionValues layout{ToolbarSection,
+                                   {{ToolbarLayoutKey, QString::fromLatin1(saveState(ToolbarLayoutVersion).toBase64())}}};
+    ini.EraseSection(ToolbarSection);
+    WriteToolbarLayout(ini, {layout});
+    // The main window writes the toolbar sections it read at its start back when it saves its
+    // settings; it must write this layout, not the one it found then.
+    QList<TIniSectionValues>& remembered = FHost.MainState().ToolbarLayout;
+    remembered.removeIf([](const TIniSectionValues& section) {
+        return section.Name.compare(ToolbarSection, Qt::CaseInsensitive) == 0;
+    });
+    remembered.append(layout);
 }
 
 void TFrmCompare::CreatePanes()
@@ -163,8 +196,11 @@ void TFrmCompare::CreatePanes()
             if (IncrementalSearch())
                 ToggleIncrementalSearch();
         });
-        connect(pane, &TComparePane::WordSelected, this,
-                [this, pane] { FFinder->Highlight(pane->Editor()->SelectedText()); });
+        connect(pane, &TComparePane::WordSelected, this, [this, side] { FFinder->HighlightWord(side); });
+        connect(pane->Editor(), &TEditorControl::CaretMoved, this, [this, side] {
+            if (FFinder)
+                FFinder->CaretMoved(side);
+        });
         connect(pane, &TComparePane::ZoomRequested, this, [this, side](int step) { Zoom(side, step); });
     }
     FFinder = new TCompareFinder(FHost, FPanes, this);
@@ -233,13 +269,6 @@ bool TFrmCompare::Execute(const TCompareSource& source1, const TCompareSource& s
                           bool refresh)
 {
     SetStatus(QString());
-    FSource1 = source1;
-    FSource2 = source2;
-    FOptions = options;
-    FSelection = selection;
-    FRevision = revision;
-    FRevisionNumber = revisionNumber;
-
     QStringList lines[2];
     QString headers[2], error;
     const TCompareSource* sources[] = {&source1, &source2};
@@ -265,30 +294,51 @@ bool TFrmCompare::Execute(const TCompareSource& source1, const TCompareSource& s
             FHost.ShowProgress(false);
         bShowingProgress = false;
     };
-    TCompareLayout layout;
-    if (!FRun.Compare(lines[0], lines[1], options, operation, layout)) {
+    const auto cancelled = [&] {
         stopProgress();
         FHost.SetStatusText(QStringLiteral(" Comparison cancelled"));
         return false;
+    };
+    TCompareLayout layout;
+    if (!FRun.Compare(lines[0], lines[1], options, operation, layout))
+        return cancelled();
+
+    const TCompareSummary summary = TCompareSummary::FromStats(layout.Stats());
+    if (summary.Differences() == 0 && !refresh) {
+        stopProgress();
+        setWindowTitle(summary.Caption());
+        TDialogService::ShowMessage(tiInformation, QStringLiteral("No differences found"), QString(),
+                                    isVisible() ? this : FHost.HostWindow());
+        return false;
+    }
+    if (bShowingProgress)
+        FHost.ShowProgress(true, QStringLiteral("Comparing ..."), false, 2 * layout.RowCount());
+    if (!Display(layout, lines[0], lines[1], &operation)) {
+        // What the window showed before stays: a window being made is not shown at all.
+        if (refresh)
+            Display(FLayout, FLines1, FLines2, nullptr);
+        return cancelled();
     }
 
+    FSource1 = source1;
+    FSource2 = source2;
+    FOptions = options;
+    FSelection = selection;
+    FRevision = revision;
+    FRevisionNumber = revisionNumber;
     FLines1 = std::move(lines[0]);
     FLines2 = std::move(lines[1]);
     FHeaders = {headers[0], headers[1]};
     if (revision)
         FHeaders[csSide1] = RevisionHeaderMarkup(revisionNumber);
+    for (TCompareSide side : {csSide1, csSide2})
+        FPanes[side]->SetHeaderMarkup(FHeaders[side]);
     FLayout = std::move(layout);
-    FSummary = TCompareSummary::FromStats(FLayout.Stats());
+    FSummary = summary;
     FNoDifferences = FSummary.Differences() == 0;
     FFirstRowIsDifference = FLayout.Kind(0) != ckNone;
     setWindowTitle(FSummary.Caption());
-    if (FNoDifferences && !refresh) {
-        stopProgress();
-        TDialogService::ShowMessage(tiInformation, QStringLiteral("No differences found"), QString(),
-                                    isVisible() ? this : FHost.HostWindow());
-        return false;
-    }
-    Display(&operation);
+    ShowRows();
     stopProgress();
     UpdateCommandStates();
     if (FNoDifferences) {
@@ -300,14 +350,22 @@ bool TFrmCompare::Execute(const TCompareSource& source1, const TCompareSource& s
     return true;
 }
 
-void TFrmCompare::Display(TLongOperation* operation)
+bool TFrmCompare::Display(const TCompareLayout& layout, const QStringList& lines1, const QStringList& lines2,
+                          TLongOperation* operation)
 {
-    for (TCompareSide side : {csSide1, csSide2})
-        FPanes[side]->SetHeaderMarkup(FHeaders[side]);
     const TCompareKindColors colors = TCompareKindColors::FromOptions(FHost.AppOptions());
-    for (TCompareSide side : {csSide1, csSide2})
-        FPanes[side]->ShowRows(FLayout, Lines(side), colors, operation);
-    ShowRows();
+    // Every 100 rows filled (of both panes together) move the progress display and let the
+    // window paint and Escape through.
+    int filled = 0;
+    const auto rowFilled = [this, &filled, operation] {
+        if (++filled % 100 != 0 || !operation)
+            return true;
+        if (bShowingProgress)
+            FHost.UpdateProgress(filled);
+        return operation->KeepGoing();
+    };
+    return FPanes[csSide1]->ShowRows(layout, lines1, colors, rowFilled)
+           && FPanes[csSide2]->ShowRows(layout, lines2, colors, rowFilled);
 }
 
 void TFrmCompare::ShowRows()
@@ -436,7 +494,7 @@ void TFrmCompare::ShowContextMenu(TCompareSide side, const QPoint& globalPos)
     if (FActive != side)
         SetActiveSide(side);
     QMenu menu(this);
-    FCommands.FillContextMenu(menu);
+    FCommands.FillContextMenu(menu, FToolbar->toggleViewAction());
     menu.exec(globalPos);
 }
 
@@ -524,8 +582,9 @@ void TFrmCompare::SwapFiles()
 {
     if (FRevision)
         return;
-    std::swap(FSource1, FSource2);
-    Execute(FSource1, FSource2, FOptions, FSelection, FRevision, FRevisionNumber, true);
+    // Copies: Execute takes the sources over only once the swapped comparison is shown.
+    const TCompareSource side1 = FSource2, side2 = FSource1;
+    Execute(side1, side2, FOptions, FSelection, FRevision, FRevisionNumber, true);
 }
 
 void TFrmCompare::CopySelection()
@@ -643,10 +702,9 @@ bool TFrmCompare::WriteReport(const QString& fileName, QString* error) const
     report.Colors.DelBack = a.DelBackColor;
     report.Header1 = FHeaders[csSide1];
     report.Header2 = FHeaders[csSide2];
-    // The pane HTML: where the document exporter is available it converts each pane (with the
-    // placeholder rows left out of the numbering); until then the plain rendering stands in.
-    report.PaneHtml1 = ComparePaneHtml(FLayout, csSide1, FLines1, report.Colors);
-    report.PaneHtml2 = ComparePaneHtml(FLayout, csSide2, FLines2, report.Colors);
+    const TCompareKindColors colors = TCompareKindColors::FromOptions(a);
+    report.PaneHtml1 = FPanes[csSide1]->ReportHtml(colors);
+    report.PaneHtml2 = FPanes[csSide2]->ReportHtml(colors);
     const QDateTime now = QDateTime::currentDateTime();
     report.Stamp = QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
                    + QLocale().toString(now.time(), QLocale::LongFormat);
@@ -697,6 +755,7 @@ void TFrmCompare::closeEvent(QCloseEvent* event)
     WriteFormPosition(ini, QStringLiteral("FrmCompare"),
                       {normal.left(), normal.top(), normal.width(), normal.height(),
                        isMaximized() ? TFormPosition::wsMaximized : TFormPosition::wsNormal});
+    StoreToolbarLayout(ini);
     ini.UpdateFile();
     Q_EMIT Closing(FHorizontal);
     QMainWindow::closeEvent(event);

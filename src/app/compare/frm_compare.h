@@ -29,6 +29,7 @@ class TCompareToolbar;
 class TEditorControl;
 class TLongOperation;
 class TMainHost;
+class TMemIniFile;
 
 class TFrmCompare : public QMainWindow
 {
@@ -113,9 +114,15 @@ protected:
 private:
     void CreateActions();
     void CreateToolbar();
+    // The toolbar's place and visibility, kept in the settings file between windows.
+    void RestoreToolbarLayout();
+    void StoreToolbarLayout(TMemIniFile& ini);
     void CreatePanes();
     void ArrangePanes();
-    void Display(TLongOperation* operation);
+    // Fills both panes with the rows of a comparison; operation, when given, lets Escape stop
+    // the filling, which leaves the panes part-filled and returns false.
+    bool Display(const TCompareLayout& layout, const QStringList& lines1, const QStringList& lines2,
+                 TLongOperation* operation);
     void ShowRows();
     void UpdateCommandStates();
     void Jump(const TDiffJump& jump);

@@ -70,6 +70,12 @@ public:
     virtual void ShowProgress(bool show, const QString& caption = QString(), bool marquee = false, int maximum = 0) = 0;
     virtual void UpdateProgress(int position) = 0;
 
+    // The current document's search highlights: the temporary highlight of every occurrence of
+    // a word (a blank word does nothing), and clearing every search highlight of the document
+    // (the temporary one and the search-term one). Both do nothing while no document is open.
+    virtual void HighlightTempWord(const QString& word) = 0;
+    virtual void ClearSearchHighlight() = 0;
+
     // The command registry: every command's action, menus and toolbars. A feature gives the
     // commands it owns their handlers; enabling follows the catalogue's rule.
     virtual TMainCommands* Commands() const = 0;

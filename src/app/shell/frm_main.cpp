@@ -13,6 +13,7 @@
 #include "app/language/syntax_feature.h"
 #include "app/ui/help_viewer.h"
 #include "app/platform/shell_open.h"
+#include "app/search/find_controller.h"
 #include "app/search/find_feature.h"
 #include "app/shell/frm_splash.h"
 #include "app/shell/main_status.h"
@@ -414,6 +415,20 @@ void TFrmMain::ShowProgress(bool show, const QString& caption, bool marquee, int
 void TFrmMain::UpdateProgress(int position)
 {
     FStatus->UpdateProgressPanel(position);
+}
+
+void TFrmMain::HighlightTempWord(const QString& word)
+{
+    if (TFindController* find = TFindController::Of(this))
+        if (TFrameSearch* search = find->CurrentSearch())
+            search->DoHighlightTempWord(word);
+}
+
+void TFrmMain::ClearSearchHighlight()
+{
+    if (TFindController* find = TFindController::Of(this))
+        if (TFrameSearch* search = find->CurrentSearch())
+            search->DoClearSearchHighlight();
 }
 
 void TFrmMain::CmdExitExecute()

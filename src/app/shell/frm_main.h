@@ -105,6 +105,8 @@ public:
     QString StatusText() const override;
     void ShowProgress(bool show, const QString& caption = QString(), bool marquee = false, int maximum = 0) override;
     void UpdateProgress(int position) override;
+    void HighlightTempWord(const QString& word) override;
+    void ClearSearchHighlight() override;
     TMainCommands* Commands() const override { return FCommands; }
     void UpdateControls() override;
     void RefreshFrame(TFrmEditor* frame) override;

@@ -27,7 +27,10 @@ bool TLongOperation::KeepGoing()
 bool TLongOperation::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::KeyPress: {
+    case QEvent::KeyPress:
+    // A window whose command has Escape for its shortcut (Close) only gets the override: taking
+    // it keeps the shortcut from firing and lets the key itself through to here.
+    case QEvent::ShortcutOverride: {
         auto* key = static_cast<QKeyEvent*>(event);
         const QWidget* active = QApplication::activeWindow();
         // The main window's own tool windows (the Find window) count as the main window.
@@ -36,11 +39,11 @@ bool TLongOperation::eventFilter(QObject* watched, QEvent* event)
                            (active->parentWidget() && active->parentWidget()->window() == FMainWindow->window()));
         if (key->key() == Qt::Key_Escape && ours)
             FCancelled = true;
+        event->accept();
         return true;
     }
     // Nothing else the user does may start new work in the middle of this one.
     case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

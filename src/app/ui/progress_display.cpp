@@ -50,6 +50,8 @@ void TProgressPanel::Update(int position, const QString& caption)
         MoveBar(FBar, position);
     else if (position >= 0 && FBar->maximum() == 0 && FBar->minimum() == 0 && FBar->isVisible())
         MoveBar(FBar, position);
+    if (position >= 0)
+        Q_EMIT Moved(position);
 }
 
 void TProgressPanel::Stop()

@@ -24,6 +24,10 @@ public:
     int Position() const;
     QString Caption() const;
 
+Q_SIGNALS:
+    // An Update gave the bar a position (whether or not the bar could show it).
+    void Moved(int position);
+
 private:
     QLabel* FLabel;
     QProgressBar* FBar;

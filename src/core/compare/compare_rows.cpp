@@ -333,34 +333,6 @@ QString HeaderForReport(const QString& markup)
 
 // ---- report --------------------------------------------------------------------------------------
 
-QString ComparePaneHtml(const TCompareLayout& layout, TCompareSide side, const QStringList& lines,
-                        const TCompareColors& colors)
-{
-    const int width = int(QString::number(std::max(1, layout.LineCount(side))).size());
-    const QString numberStyle = QStringLiteral("<span style=\"color: #") + Hex6(colors.LineNumber) + QStringLiteral("\">");
-    QString html = QStringLiteral("<div style=\"font-family:Consolas, monospace; white-space:pre;\">\n");
-    for (int r = 0; r < layout.RowCount(); ++r) {
-        const TCompareRow& row = layout.Row(r);
-        QString style;
-        switch (row.Kind) {
-        case ckAdd: style = Hex6(colors.AddBack); break;
-        case ckModify: style = Hex6(colors.ModBack); break;
-        case ckDelete: style = Hex6(colors.DelBack); break;
-        case ckNone: break;
-        }
-        html += style.isEmpty() ? QStringLiteral("<div>") : QStringLiteral("<div style=\"background-color: #") + style + QStringLiteral("\">");
-        const int number = layout.LineNumber(side, r);
-        html += numberStyle + (number > 0 ? QString::number(number).rightJustified(width) : QString(width, QLatin1Char(' ')))
-                + QStringLiteral(" </span>");
-        const int line = row.Line(side);
-        const QString text = line >= 0 && line < lines.size() ? CompareEscape(lines.at(line)) : QString();
-        html += text.isEmpty() ? QStringLiteral("&nbsp;") : text;
-        html += QStringLiteral("</div>\n");
-    }
-    html += QStringLiteral("</div>");
-    return html;
-}
-
 QString CompareReportText(const TCompareReport& report)
 {
     const QString cell = QStringLiteral("<TD style=\"width:50%;word-wrap:break-word;\">");

@@ -160,20 +160,16 @@ THeaderParts SplitHeaderMarkup(const QString& markup);
 // go.
 QString HeaderForReport(const QString& markup);
 
-// A side's pane as HTML for the report: numbered lines of the side (placeholder rows unnumbered),
-// difference rows on their background. lineNumberColor and the backgrounds are 0xRRGGBB.
+// The backgrounds of the report's counts, 0xRRGGBB.
 struct TCompareColors
 {
     qint32 AddBack = 0xCEDEFB;
     qint32 ModBack = 0xDAEBD9;
     qint32 DelBack = 0xFFCCCC;
-    qint32 LineNumber = 0x008080;
 };
-QString ComparePaneHtml(const TCompareLayout& layout, TCompareSide side, const QStringList& lines,
-                        const TCompareColors& colors);
 
-// Everything the compare report holds. PaneHtml of each side is the pane converted to HTML (by
-// the document exporter when one is given, else ComparePaneHtml).
+// Everything the compare report holds. PaneHtml of each side is the pane as the HTML exporter
+// writes it (lines joined by "\n"); the report places it as it is.
 struct TCompareReport
 {
     TCompareSummary Summary;

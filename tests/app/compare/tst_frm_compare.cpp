@@ -1,13 +1,19 @@
 #include "quill_app_test.h"
 #include "quill_main_window.h"
+#include "app/compare/compare_gutter.h"
 #include "app/compare/compare_pane.h"
 #include "app/compare/frm_compare.h"
 #include "app/compare/frm_compare_opt.h"
 #include "app/editor/editor_control.h"
 #include "app/documents/frm_editor.h"
 #include "app/host/main_commands.h"
+#include "app/search/find_controller.h"
+#include "app/search/frame_search.h"
+#include "app/shell/main_status.h"
+#include "app/ui/progress_display.h"
 #include "app/ui/task_dialog.h"
 #include "core/settings/mem_ini_file.h"
+#include "core/settings/settings.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -16,9 +22,22 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSplitter>
+#include <QToolBar>
 
 namespace {
+
+// Numbered lines "line 0", "line 1", ...; every line whose number ends in the digits of
+// changedEnding (n % 1000 == changedEnding) reads "<changed> n" instead.
+QByteArray NumberedLines(int count, int changedEnding = -1, const QByteArray& changed = QByteArray())
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += (i % 1000 == changedEnding ? changed + ' ' : QByteArray("line ")) + QByteArray::number(i) + '\n';
+    return text;
+}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -303,6 +322,119 @@ private Q_SLOTS:
         QVERIFY(w->Pane(csSide1)->FirstVisibleLine() > 200);
     }
 
+    // How a user scrolls a pane: the wheel (turned down, or sideways), the scroll bars, the keys.
+    void scrollingEitherPaneTakesTheOtherAlong_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("vertical");
+        QTest::newRow("the wheel in the left pane") << int(csSide2) << "wheel" << true;
+        QTest::newRow("the wheel in the right pane") << int(csSide1) << "wheel" << true;
+        QTest::newRow("the vertical scroll bar of the right pane") << int(csSide1) << "bar" << true;
+        QTest::newRow("the vertical scroll bar of the left pane") << int(csSide2) << "bar" << true;
+        QTest::newRow("Page Down in the left pane") << int(csSide2) << "keys" << true;
+        QTest::newRow("Ctrl+End in the right pane") << int(csSide1) << "keys" << true;
+        QTest::newRow("the wheel turned sideways in the right pane") << int(csSide1) << "wheel" << false;
+        QTest::newRow("the horizontal scroll bar of the left pane") << int(csSide2) << "bar" << false;
+        QTest::newRow("End on a long line of the right pane") << int(csSide1) << "keys" << false;
+    }
+    void scrollingEitherPaneTakesTheOtherAlong()
+    {
+        QFETCH(int, side);
+        QFETCH(QString, how);
+        QFETCH(bool, vertical);
+        QByteArray side1, side2;
+        for (int i = 0; i < 400; ++i) {
+            const QByteArray tail = i % 40 == 0 ? QByteArray(300, 'x') + " end" : QByteArray();
+            side1 += "row " + QByteArray::number(i) + tail + "\n";
+            side2 += (i % 50 == 0 ? "changed " : "row ") + QByteArray::number(i) + tail + "\n";
+        }
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("sc1.txt"), side1), Write(QStringLiteral("sc2.txt"), side2));
+        QVERIFY(w);
+        QApplication::setActiveWindow(w);
+        QCoreApplication::processEvents();
+        TEditorControl* pane = w->Pane(TCompareSide(side));
+        TEditorControl* other = w->Pane(TCompareSide(side) == csSide1 ? csSide2 : csSide1);
+        pane->setFocus();
+        // Both panes start at the top left with a short line at the caret.
+        pane->SetCaretPosition(pane->ParagraphStart(1));
+        pane->SetFirstVisibleLine(0);
+        pane->SetHorizontalOffset(0);
+        QTRY_COMPARE(other->FirstVisibleLine(), 0);
+        QTRY_COMPARE(other->HorizontalOffset(), 0);
+        // The long lines have been shown: the panes can scroll sideways.
+        QTRY_VERIFY(pane->horizontalScrollBar()->maximum() > 0);
+        QCoreApplication::processEvents();
+
+        if (how == QLatin1String("wheel")) {
+            const QPoint at = pane->viewport()->rect().center();
+            const QPoint delta = vertical ? QPoint(0, -120) : QPoint(-120, 0);
+            for (int i = 0; i < 3; ++i) {
+                QWheelEvent wheel(at, pane->viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
+                QApplication::sendEvent(pane->viewport(), &wheel);
+            }
+        } else if (how == QLatin1String("bar")) {
+            QScrollBar* bar = vertical ? pane->verticalScrollBar() : pane->horizontalScrollBar();
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        } else if (vertical) {
+            if (QTest::currentDataTag() == QByteArray("Ctrl+End in the right pane"))
+                QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+            else
+                for (int i = 0; i < 3; ++i)
+                    QTest::keyClick(pane, Qt::Key_PageDown);
+        } else {
+            pane->SetCaretPosition(pane->ParagraphStart(40));
+            QTest::keyClick(pane, Qt::Key_End);
+        }
+        if (vertical) {
+            QTRY_VERIFY(pane->FirstVisibleLine() > 0);
+            QTRY_COMPARE(other->FirstVisibleLine(), pane->FirstVisibleLine());
+        } else {
+            QTRY_VERIFY(pane->HorizontalOffset() > 0);
+            QTRY_COMPARE(other->HorizontalOffset(), pane->HorizontalOffset());
+        }
+    }
+
+    void zoomingOnePaneZoomsBoth_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("turn"); // wheel steps, up zooms in
+        QTest::newRow("in, in the left pane") << int(csSide2) << 120;
+        QTest::newRow("out, in the right pane") << int(csSide1) << -120;
+    }
+    void zoomingOnePaneZoomsBoth()
+    {
+        QFETCH(int, side);
+        QFETCH(int, turn);
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("z1.txt"), NumberedLines(300)),
+                                      Write(QStringLiteral("z2.txt"), NumberedLines(300, 5, "changed")));
+        QVERIFY(w);
+        TEditorControl* pane = w->Pane(TCompareSide(side));
+        TEditorControl* other = w->Pane(TCompareSide(side) == csSide1 ? csSide2 : csSide1);
+        other->SetFirstVisibleLine(120);
+        QTRY_COMPARE(pane->FirstVisibleLine(), 120);
+        const int before = pane->FontSize();
+        QCOMPARE(other->FontSize(), before);
+        const QPoint at = pane->viewport()->rect().center();
+        QWheelEvent wheel(at, pane->viewport()->mapToGlobal(at), QPoint(), QPoint(0, turn), Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pane->viewport(), &wheel);
+        QVERIFY(turn > 0 ? pane->FontSize() > before : pane->FontSize() < before);
+        QCOMPARE(other->FontSize(), pane->FontSize());
+        // The gutters' numbers take the same size, and the rows stay level.
+        int gutters = 0;
+        for (QWidget* child : w->findChildren<QWidget*>())
+            if (dynamic_cast<TCompareGutter*>(child)) {
+                ++gutters;
+                QCOMPARE(child->font().pointSize(), pane->FontSize());
+            }
+        QCOMPARE(gutters, 2);
+        QCOMPARE(other->FirstVisibleLine(), 120);
+        QTRY_COMPARE(pane->FirstVisibleLine(), 120);
+    }
+
     void paneSearch_data()
     {
         QTest::addColumn<int>("fromRow");
@@ -469,6 +601,88 @@ private Q_SLOTS:
         QCOMPARE(selection(), QStringLiteral("0:0:4"));
     }
 
+    void selectingAWordHighlightsItEverywhereUntilACaretMoves_data()
+    {
+        QTest::addColumn<int>("side");        // the pane the word is picked in
+        QTest::addColumn<bool>("ctrl");       // with Ctrl held
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<int>("movedSide");   // the pane whose caret then moves
+        QTest::newRow("a double click in the left pane, cleared from the same pane")
+            << int(csSide2) << false << true << int(csSide2);
+        QTest::newRow("a double click in the right pane, cleared from the other pane")
+            << int(csSide1) << false << true << int(csSide2);
+        QTest::newRow("a click with Ctrl in the right pane")
+            << int(csSide1) << true << false << int(csSide1);
+        QTest::newRow("a double click with Ctrl in the left pane")
+            << int(csSide2) << true << true << int(csSide1);
+    }
+    void selectingAWordHighlightsItEverywhereUntilACaretMoves()
+    {
+        QFETCH(int, side);
+        QFETCH(bool, ctrl);
+        QFETCH(bool, doubleClick);
+        QFETCH(int, movedSide);
+        // The document holds the word three times and carries a search-term highlight of its own.
+        FMain->LoadFile(Write(QStringLiteral("hl-doc.txt"), "kappa lambda\nlambda mu lambda\n"), false);
+        TFrmEditor* doc = FMain->CurrentFrame();
+        QVERIFY(doc);
+        TFrameSearch* docSearch = TFrameSearch::Of(doc, TFindController::Of(FMain.get()));
+        docSearch->DoHighlightWord(QStringLiteral("mu"), true, false, false);
+        QVERIFY(docSearch->HasSearchHighlight);
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("hl1.txt"), "LAMBDA one\nsame\nzeta lambda\nlambda\n"),
+                                      Write(QStringLiteral("hl2.txt"), "lambda two\nsame\nzeta\n"));
+        QVERIFY(w);
+        QApplication::setActiveWindow(w);
+        QCoreApplication::processEvents();
+        const auto pickSide = TCompareSide(side);
+        TEditorControl* pane = w->Pane(pickSide);
+        // The middle of "lambda" on the row that starts with it.
+        const int row = 0;
+        QCOMPARE(pane->Paragraph(row).left(6).toLower(), QStringLiteral("lambda"));
+        const QPoint at = pane->PointFromPosition(pane->ParagraphStart(row) + 3) + QPoint(1, pane->LineHeight() / 2);
+        const Qt::KeyboardModifiers modifiers = ctrl ? Qt::ControlModifier : Qt::NoModifier;
+        // A double click arrives as a click followed by the double click.
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, modifiers, at);
+        if (doubleClick) {
+            QTest::mouseDClick(pane->viewport(), Qt::LeftButton, modifiers, at);
+            QTest::mouseRelease(pane->viewport(), Qt::LeftButton, modifiers, at);
+        }
+        QTRY_COMPARE(pane->SelectedText().toLower(), QStringLiteral("lambda"));
+        QCOMPARE(w->ActiveSide(), pickSide);
+        // Every occurrence in any case: three on the right, one on the left, three in the document.
+        QTRY_COMPARE(w->Pane(csSide1)->TextMarks(tmHighlight).size(), 3);
+        QCOMPARE(w->Pane(csSide2)->TextMarks(tmHighlight).size(), 1);
+        QCOMPARE(doc->Editor()->TextMarks(tmHighlight).size(), 3);
+        // Showing the highlight moved no caret that would take it away again.
+        QCoreApplication::processEvents();
+        QCOMPARE(w->Pane(csSide1)->TextMarks(tmHighlight).size(), 3);
+        QCOMPARE(doc->Editor()->TextMarks(tmHighlight).size(), 3);
+
+        TEditorControl* moved = w->Pane(TCompareSide(movedSide));
+        moved->SetCaretPosition(moved->ParagraphStart(1) + 2);
+        QTRY_VERIFY(w->Pane(csSide1)->TextMarks(tmHighlight).isEmpty());
+        QVERIFY(w->Pane(csSide2)->TextMarks(tmHighlight).isEmpty());
+        QVERIFY(doc->Editor()->TextMarks(tmHighlight).isEmpty());
+        QVERIFY(!docSearch->HasSearchHighlight);
+        CloseCompare();
+        QVERIFY(FMain->CloseFrame(doc, false));
+    }
+
+    void selectingAWordWithoutDocumentsHighlightsThePanes()
+    {
+        while (FMain->CurrentFrame())
+            QVERIFY(FMain->CloseFrame(FMain->CurrentFrame(), false));
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("hn1.txt"), "omega x\nomega\n"), Write(QStringLiteral("hn2.txt"), "omega y\n"));
+        QVERIFY(w);
+        TEditorControl* pane = w->Pane(csSide2);
+        const QPoint at = pane->PointFromPosition(2) + QPoint(1, pane->LineHeight() / 2);
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(pane->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_COMPARE(w->Pane(csSide1)->TextMarks(tmHighlight).size(), 2);
+        QCOMPARE(pane->TextMarks(tmHighlight).size(), 1);
+    }
+
     void reportEscapesNamesAndHoldsBothPanes()
     {
         TFrmCompare* w = CompareFiles(Write(QStringLiteral("r<1>&.txt"), "<tag>\nsame\n"), Write(QStringLiteral("r2.txt"), "other\nsame\n"));
@@ -482,6 +696,163 @@ private Q_SLOTS:
         QVERIFY(html.contains(QStringLiteral("&lt;tag&gt;")));
         QVERIFY(!html.contains(QStringLiteral("<tag>")));
         QVERIFY(html.contains(QStringLiteral("<TD STYLE=\"background-color: #DAEBD9\">1 change</TD>")));
+    }
+
+    void largeComparisonsShowProgressEveryHundredRows_data()
+    {
+        QTest::addColumn<int>("lines1");
+        QTest::addColumn<int>("lines2");
+        QTest::addColumn<bool>("progress");
+        QTest::newRow("10000 lines on both sides show no progress") << 10000 << 10000 << false;
+        QTest::newRow("10001 lines on side 1 show progress") << 10001 << 9990 << true;
+        QTest::newRow("10001 lines on side 2 show progress") << 400 << 10001 << true;
+    }
+    void largeComparisonsShowProgressEveryHundredRows()
+    {
+        QFETCH(int, lines1);
+        QFETCH(int, lines2);
+        QFETCH(bool, progress);
+        TProgressPanel* panel = FMain->Status()->ProgressPanel();
+        QList<int> positions;
+        QString caption;
+        int maximum = -1;
+        const QMetaObject::Connection moved = connect(panel, &TProgressPanel::Moved, this, [&](int position) {
+            positions << position;
+            caption = panel->Caption();
+            maximum = panel->Maximum();
+        });
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("big1.txt"), NumberedLines(lines1)),
+                                      Write(QStringLiteral("big2.txt"), NumberedLines(lines2, 7, "changed")));
+        disconnect(moved);
+        QVERIFY(w);
+        const int rows = w->Layout().RowCount();
+        QCOMPARE(w->Pane(csSide1)->ParagraphCount(), rows);
+        QCOMPARE(w->Pane(csSide2)->ParagraphCount(), rows);
+        const TCompareSide longer = lines1 > lines2 ? csSide1 : csSide2;
+        QCOMPARE(w->Pane(longer)->Paragraph(rows - 1), QStringLiteral("line %1").arg(std::max(lines1, lines2) - 1));
+        if (!progress) {
+            QCOMPARE(positions, QList<int>());
+            return;
+        }
+        QCOMPARE(panel->Maximum(), 0);
+        QCOMPARE(caption, QStringLiteral("Comparing ... "));
+        // A bar that counts the rows of both panes as they are filled, moved on every 100 rows up to its end.
+        QVERIFY2(maximum >= rows, qPrintable(QString::number(maximum)));
+        QList<int> expected;
+        for (int position = 100; position <= maximum; position += 100)
+            expected << position;
+        QCOMPARE(positions, expected);
+    }
+
+    void escapeWhileTheRowsAreFilledCancelsTheComparison()
+    {
+        const QString a = Write(QStringLiteral("esc1.txt"), NumberedLines(12000));
+        const QString b = Write(QStringLiteral("esc2.txt"), NumberedLines(12000, 7, "changed"));
+        TProgressPanel* panel = FMain->Status()->ProgressPanel();
+        QWidget* pressedIn = nullptr;
+        QList<int> positions;
+        const QMetaObject::Connection moved = connect(panel, &TProgressPanel::Moved, this, [&](int position) {
+            positions << position;
+            if (pressedIn && positions.size() == 2)
+                QTest::keyClick(pressedIn, Qt::Key_Escape);
+        });
+
+        // A new window: nothing is shown.
+        FMain->SetStatusText(QString());
+        QApplication::setActiveWindow(FMain.get());
+        pressedIn = FMain.get();
+        QVERIFY(!CompareFiles(a, b));
+        QCOMPARE(FMain->StatusText(), QStringLiteral(" Comparison cancelled"));
+        QCOMPARE(AskedTexts(), QStringList());
+        QCOMPARE(panel->Maximum(), 0);
+        QVERIFY2(positions.size() == 2, "the filling stops at the next hundred rows");
+
+        // A recompare: the window keeps the comparison it showed.
+        pressedIn = nullptr;
+        TFrmCompare* w = CompareFiles(a, b);
+        QVERIFY(w);
+        const int rows = w->Layout().RowCount();
+        const QString title = w->windowTitle();
+        Write(QStringLiteral("esc2.txt"), NumberedLines(11000, 9, "other"));
+        QApplication::setActiveWindow(w);
+        positions.clear();
+        pressedIn = w;
+        FMain->SetStatusText(QString());
+        w->Recompare();
+        disconnect(moved);
+        QCOMPARE(TFrmCompare::Instance(), w);
+        QCOMPARE(FMain->StatusText(), QStringLiteral(" Comparison cancelled"));
+        QCOMPARE(panel->Maximum(), 0);
+        QCOMPARE(w->windowTitle(), title);
+        QCOMPARE(w->Layout().RowCount(), rows);
+        for (TCompareSide side : {csSide1, csSide2})
+            QCOMPARE(w->Pane(side)->ParagraphCount(), rows);
+        QCOMPARE(w->Pane(csSide2)->Paragraph(7), QStringLiteral("changed 7"));
+        QCOMPARE(w->Pane(csSide2)->Paragraph(rows - 1), QStringLiteral("line 11999"));
+        QCOMPARE(w->GutterNumber(csSide2, rows - 1), 12000);
+        QVERIFY(w->Pane(csSide2)->HasLineMark(7, lmBackground2));
+        // Without Escape the recompare shows the new text.
+        pressedIn = nullptr;
+        w->Recompare();
+        QCOMPARE(w->Pane(csSide2)->Paragraph(9), QStringLiteral("other 9"));
+    }
+
+    // Each pane of the report is the HTML exporter's difference mode: no head, body or font lines,
+    // the side's own line numbers in the gutter colour (#008080), right-aligned to the width of
+    // the pane's row count, placeholder rows unnumbered ("&nbsp;" in their coloured div),
+    // difference rows in a div of their background that ends no output line, "<BR>" after
+    // every other row; side 2's pane comes first.
+    void reportPanesAreWrittenByTheExporter_data()
+    {
+        QTest::addColumn<QByteArray>("side1");
+        QTest::addColumn<QByteArray>("side2");
+        QTest::addColumn<QString>("pane1");
+        QTest::addColumn<QString>("pane2");
+        const QString n = QStringLiteral("<FONT STYLE=\"color: #008080\">%1</FONT>&nbsp;");
+        QTest::newRow("a deleted and an added line")
+            << QByteArray("a\n<x>\nc\n") << QByteArray("a\nc\nnew\n")
+            << QStringList{"<DIV ALIGN=LEFT>", n.arg(1) + "a<BR>",
+                           "<div style=\"background-color: #FFCCCC;\">" + n.arg(2) + "&lt;x&gt;</div>" + n.arg(3) + "c<BR>",
+                           "<div style=\"background-color: #CEDEFB;\">&nbsp;</div>", "</DIV>"}
+                   .join('\n')
+            << QStringList{"<DIV ALIGN=LEFT>", n.arg(1) + "a<BR>",
+                           "<div style=\"background-color: #FFCCCC;\">&nbsp;</div>" + n.arg(2) + "c<BR>",
+                           "<div style=\"background-color: #CEDEFB;\">" + n.arg(3) + "new</div>", "</DIV>"}
+                   .join('\n');
+        QByteArray ten1, ten2;
+        QStringList pane1{"<DIV ALIGN=LEFT>"}, pane2{"<DIV ALIGN=LEFT>"};
+        for (int i = 1; i <= 10; ++i) {
+            const QByteArray line = i == 2 ? QByteArray("two  spaces & more") : "l" + QByteArray::number(i);
+            ten1 += line + '\n';
+            ten2 += line + '\n';
+            const QString html = i == 2 ? QStringLiteral("two&nbsp; spaces &amp; more") : QStringLiteral("l%1").arg(i);
+            pane1 << (i < 10 ? n.arg("&nbsp;" + QString::number(i)) : n.arg(i)) + html + "<BR>";
+            pane2 << (i < 10 ? n.arg("&nbsp;" + QString::number(i)) : n.arg(i)) + html + "<BR>";
+        }
+        ten1 += "old 11\n";
+        ten2 += "new 11\n";
+        pane1 << "<div style=\"background-color: #DAEBD9;\">" + n.arg(11) + "old 11</div>" << "</DIV>";
+        pane2 << "<div style=\"background-color: #DAEBD9;\">" + n.arg(11) + "new 11</div>" << "</DIV>";
+        QTest::newRow("numbers right-aligned to two digits, a changed last line")
+            << ten1 << ten2 << pane1.join('\n') << pane2.join('\n');
+    }
+    void reportPanesAreWrittenByTheExporter()
+    {
+        QFETCH(QByteArray, side1);
+        QFETCH(QByteArray, side2);
+        QFETCH(QString, pane1);
+        QFETCH(QString, pane2);
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("rep1.txt"), side1), Write(QStringLiteral("rep2.txt"), side2));
+        QVERIFY(w);
+        const QString out = FFiles.filePath(QStringLiteral("panes.htm"));
+        QString error;
+        QVERIFY2(w->WriteReport(out, &error), qPrintable(error));
+        const QString html = QString::fromUtf8(ReadAll(out));
+        const QString cell = QStringLiteral("<TD style=\"width:50%;word-wrap:break-word;\">");
+        const QString panes = QStringLiteral("\n<TR>\n") + cell + pane2 + QStringLiteral("</TD>\n") + cell + pane1
+                              + QStringLiteral("</TD>\n</TR>\n</TABLE>\n<SMALL>");
+        if (!html.contains(panes))
+            QCOMPARE(html.mid(html.indexOf(QStringLiteral("</TD>\n</TR>\n<TR>")) + 10), panes);
     }
 
     void swapExchangesTheSides()
@@ -611,6 +982,86 @@ private Q_SLOTS:
         w->ToggleView();
     }
 
+    void toolbarLayoutIsKeptBetweenWindows_data()
+    {
+        QTest::addColumn<int>("area");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("moved to the left edge") << int(Qt::LeftToolBarArea) << true;
+        QTest::newRow("moved to the bottom and hidden") << int(Qt::BottomToolBarArea) << false;
+        QTest::newRow("hidden in its place") << int(Qt::TopToolBarArea) << false;
+    }
+    void toolbarLayoutIsKeptBetweenWindows()
+    {
+        QFETCH(int, area);
+        QFETCH(bool, visible);
+        const QString settings = FMain->SettingsFileName();
+        // Another toolbar's section in the file, and an old compare layout the main window read
+        // when it started and writes back when it saves its settings.
+        {
+            TMemIniFile ini(settings);
+            ini.WriteString(QStringLiteral("ToolbarsStandard"), QStringLiteral("Dock"), QStringLiteral("Top,0,1"));
+            QVERIFY(ini.UpdateFile());
+        }
+        QList<TIniSectionValues>& remembered = FMain->MainState().ToolbarLayout;
+        const QList<TIniSectionValues> savedRemembered = remembered;
+        remembered.removeIf([](const TIniSectionValues& section) { return section.Name == QLatin1String("ToolbarsFrmCompare"); });
+        remembered.append({QStringLiteral("ToolbarsFrmCompare"), {{QStringLiteral("Layout"), QStringLiteral("AAAA")}}});
+
+        const QString a = Write(QStringLiteral("t1.txt"), "a\n"), b = Write(QStringLiteral("t2.txt"), "b\n");
+        TFrmCompare* w = CompareFiles(a, b);
+        QVERIFY(w);
+        auto* bar = w->findChild<QToolBar*>(QStringLiteral("Toolbar"));
+        QVERIFY(bar);
+        QCOMPARE(w->toolBarArea(bar), Qt::TopToolBarArea);
+        QVERIFY(bar->isVisible());
+        w->addToolBar(Qt::ToolBarArea(area), bar);
+        bar->setVisible(visible);
+        CloseCompare();
+        // The main window saving its settings afterwards keeps the new layout.
+        QVERIFY(FMain->CommitSession(false));
+        const auto sections = [&settings] {
+            const TMemIniFile ini(settings);
+            QStringList names;
+            for (const QString& name : ini.ReadSections())
+                if (name.startsWith(QLatin1String("Toolbars")))
+                    names << name + QLatin1Char('=') + QStringList(ini.ReadSection(name)).join(QLatin1Char(','));
+            names.sort();
+            return names;
+        };
+        QCOMPARE(sections(), (QStringList{QStringLiteral("ToolbarsFrmCompare=Layout"), QStringLiteral("ToolbarsStandard=Dock")}));
+        QCOMPARE(TMemIniFile(settings).ReadString(QStringLiteral("ToolbarsStandard"), QStringLiteral("Dock"), QString()),
+                 QStringLiteral("Top,0,1"));
+
+        w = CompareFiles(a, b);
+        QVERIFY(w);
+        bar = w->findChild<QToolBar*>(QStringLiteral("Toolbar"));
+        QCOMPARE(int(w->toolBarArea(bar)), area);
+        QCOMPARE(bar->isVisible(), visible);
+        // A hidden toolbar is brought back by its command.
+        if (!visible) {
+            bar->toggleViewAction()->trigger();
+            QVERIFY(bar->isVisible());
+        }
+        w->addToolBar(Qt::TopToolBarArea, bar);
+        CloseCompare();
+        remembered = savedRemembered;
+        TMemIniFile ini(settings);
+        ini.EraseSection(QStringLiteral("ToolbarsFrmCompare"));
+        ini.EraseSection(QStringLiteral("ToolbarsStandard"));
+        QVERIFY(ini.UpdateFile());
+    }
+
+    void anUnreadableToolbarLayoutLeavesTheToolbarOnTop()
+    {
+        TMemIniFile::WriteSingleKey(FMain->SettingsFileName(), QStringLiteral("ToolbarsFrmCompare"), QStringLiteral("Layout"),
+                                    QStringLiteral("not a layout!"));
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("u1.txt"), "a\n"), Write(QStringLiteral("u2.txt"), "b\n"));
+        QVERIFY(w);
+        auto* bar = w->findChild<QToolBar*>(QStringLiteral("Toolbar"));
+        QCOMPARE(w->toolBarArea(bar), Qt::TopToolBarArea);
+        QVERIFY(bar->isVisible());
+    }
+
     void compareWithListsTheOtherDocuments()
     {
         QMenu* menu = FMain->Commands()->Menu(u"CmdCompareCurrentFileWithList");
@@ -666,8 +1117,61 @@ private Q_SLOTS:
         main->setShortcut(QKeySequence(QStringLiteral("Ctrl+J")));
         w->SyncShortcuts();
         QCOMPARE(w->Action(QStringLiteral("CmdCmpNextDif"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+J")));
-        QVERIFY(w->Action(QStringLiteral("CmdCmpNextDif"))->toolTip().startsWith(QStringLiteral("Next Difference (Ctrl+J)\r\n")));
+        QVERIFY(w->Action(QStringLiteral("CmdCmpNextDif"))->property("Hint").toString().startsWith(QStringLiteral("\u0001Next Difference (Ctrl+J)\r\n")));
         main->setShortcuts(saved);
+    }
+
+    void hintsCarryTitleShortcutAndDescription_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shortcut"); // given to the main window's command; "" for none
+        QTest::addColumn<QString>("head");     // the hint up to its description
+        QTest::addColumn<QString>("description"); // "" when only its shape is known
+        QTest::addColumn<bool>("twoLines");
+        const QString next = QStringLiteral("Jump to the next modified difference \r\nfrom the current cursor position");
+        const QString previous = QStringLiteral("Jump to the previous modified difference \r\nfrom the current cursor position");
+        QTest::newRow("next difference with its own key") << "CmdCmpNextDif" << "F2" << "\u0001Next Difference (F2)\r\n" << next << true;
+        QTest::newRow("previous difference with a key the user chose")
+            << "CmdCmpPrevDif" << "Ctrl+Shift+P" << "\u0001Previous Difference (Ctrl+Shift+P)\r\n" << previous << true;
+        QTest::newRow("first difference without a key") << "CmdCmpFirstDif" << "" << "\u0001First Difference\r\n" << "" << true;
+        QTest::newRow("last difference with a key") << "CmdCmpLastDif" << "Ctrl+End" << "\u0001Last Difference (Ctrl+End)\r\n" << "" << true;
+        QTest::newRow("recompare") << "CmdCmpReload" << "Ctrl+R" << "\u0001Recompare (Ctrl+R)\r\n" << "" << false;
+        QTest::newRow("close") << "CmdCmpClose" << "Esc" << "\u0001Close (Esc)\r\n" << "" << false;
+        QTest::newRow("help without its key") << "CmdCmpHelp" << "" << "\u0001Help\r\n" << "" << false;
+    }
+    void hintsCarryTitleShortcutAndDescription()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shortcut);
+        QFETCH(QString, head);
+        QFETCH(QString, description);
+        QFETCH(bool, twoLines);
+        TFrmCompare* w = CompareFiles(Write(QStringLiteral("hint1.txt"), "a\n"), Write(QStringLiteral("hint2.txt"), "b\n"));
+        QVERIFY(w);
+        QAction* main = FMain->Commands()->Action(name);
+        const QList<QKeySequence> saved = main->shortcuts();
+        main->setShortcut(QKeySequence(shortcut));
+        w->SyncShortcuts();
+        const QString hint = w->Action(name)->property("Hint").toString();
+        const QString tooltip = w->Action(name)->toolTip();
+        const QString statusTip = w->Action(name)->statusTip();
+        main->setShortcuts(saved);
+        w->SyncShortcuts();
+
+        QVERIFY2(hint.startsWith(head), qPrintable(hint));
+        const QString rest = hint.mid(head.size());
+        if (!description.isEmpty())
+            QCOMPARE(rest, description);
+        const QStringList lines = rest.split(QStringLiteral("\r\n"));
+        QVERIFY2(twoLines ? lines.size() == 2 : lines.size() >= 1, qPrintable(rest));
+        for (const QString& line : lines)
+            QVERIFY2(!line.trimmed().isEmpty(), qPrintable(rest));
+        // A tooltip shows the hint's lines without the title mark; the status tip reads the
+        // description as one sentence.
+        QCOMPARE(tooltip, hint.mid(1).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(statusTip, lines.join(QString()));
+        if (twoLines)
+            QVERIFY2(lines.first().endsWith(QLatin1Char(' ')), qPrintable(statusTip));
     }
 };
 

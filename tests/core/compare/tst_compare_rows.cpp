@@ -243,15 +243,14 @@ private Q_SLOTS:
 
     void reportHoldsCountsHeadersAndPanes()
     {
-        const QStringList side1 = {QStringLiteral("a"), QStringLiteral("<x>"), QStringLiteral("c")};
-        const QStringList side2 = {QStringLiteral("a"), QStringLiteral("c")};
         const TCompareLayout layout = FromPattern(QStringLiteral("=-="));
         TCompareReport report;
         report.Summary = TCompareSummary::FromStats(layout.Stats());
         report.Header1 = FileHeaderMarkup(QStringLiteral("one & two.txt"), QStringLiteral("/tmp"));
         report.Header2 = ClipboardHeaderMarkup();
-        report.PaneHtml1 = ComparePaneHtml(layout, csSide1, side1, report.Colors);
-        report.PaneHtml2 = ComparePaneHtml(layout, csSide2, side2, report.Colors);
+        // The panes' HTML as the exporter gives it, placed as it is.
+        report.PaneHtml1 = QStringLiteral("<DIV ALIGN=LEFT>\n1&nbsp;a<BR>\n&lt;x&gt;\n</DIV>");
+        report.PaneHtml2 = QStringLiteral("<DIV ALIGN=LEFT>\n1&nbsp;c<BR>\n</DIV>");
         report.Stamp = QStringLiteral("15/12/2026 07:00:00");
         const QStringList lines = CompareReportText(report).split(QLatin1Char('\n'));
         QCOMPARE(lines.value(0), QStringLiteral("<HTML>"));
@@ -262,8 +261,9 @@ private Q_SLOTS:
         const QString text = lines.join(QLatin1Char('\n'));
         // Side 2 comes first, its header without the right-alignment markup.
         QVERIFY(text.indexOf(QStringLiteral("<b>Clipboard</b> <BR>Clipboard contents   ")) < text.indexOf(QStringLiteral("one &amp; two.txt")));
-        QVERIFY(text.contains(QStringLiteral("&lt;x&gt;")));
-        QVERIFY(!text.contains(QStringLiteral("<x>")));
+        const QString cell = QStringLiteral("<TD style=\"width:50%;word-wrap:break-word;\">");
+        QVERIFY(text.contains(QStringLiteral("<TR>\n") + cell + report.PaneHtml2 + QStringLiteral("</TD>\n") + cell
+                              + report.PaneHtml1 + QStringLiteral("</TD>\n</TR>\n</TABLE>\n<SMALL>")));
         QVERIFY(text.contains(QStringLiteral("<SMALL>15/12/2026 07:00:00</SMALL>")));
         QCOMPARE(lines.value(lines.size() - 2), QStringLiteral("</HTML>"));
     }
