@@ -342,11 +342,16 @@ bool TDocumentsService::SaveFrameAs(TFrmEditor* frame)
         const bool sameFile = SamePath(QFileInfo(frame->State().Document).absoluteFilePath(), path);
         if (sameFile)
             UnlockFrameFile(frame);
+        const QString documentBefore = frame->State().Document;
         if (!SaveFrameFile(frame, path, false)) {
             restore();
             LockFrameFile(frame);
             return false;
         }
+        // The write failed and the user saved elsewhere from its message: that Save As named the
+        // document after the file it wrote.
+        if (frame->State().Document != documentBefore && !SamePath(frame->State().Document, path))
+            return true;
         UnlockFrameFile(frame);
         frame->SetDocument(path);
         frame->SetFileType(QFileInfo(path).suffix());

@@ -288,6 +288,31 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("doc.txt"), QStringLiteral("filler")}));
     }
 
+    // Save As that fails on a full disk, then succeeds elsewhere through the failure's own Save As:
+    // the document is named after the file that was written, not after the one that failed.
+    void ASaveAsThatFailsAndSucceedsElsewhereNamesTheWrittenFile()
+    {
+        TSmallDisk disk(256);
+        if (!disk.Mounted())
+            QSKIP("a small file system of its own needs root and mount");
+        FMain->ActivateFrame(FMain->CreateFrame(true));
+        Editor()->SetText(QString(200000, QLatin1Char('n')));
+        disk.Fill(10000);
+        const QString failed = disk.Path(QStringLiteral("full.txt"));
+        const QString written = Work(QStringLiteral("elsewhere.txt"));
+        TFileDialogResult first, second;
+        first.Accepted = second.Accepted = true;
+        first.Files = {failed};
+        second.Files = {written};
+        FFiles << first << second;
+        Answer({1}); // Save As...
+        QVERIFY(FMain->DocumentsService()->SaveFrameAs(Frame()));
+        QCOMPARE(Frame()->State().Document, written);
+        QCOMPARE(ReadAll(written).size(), 200000);
+        QVERIFY(!QFile::exists(failed));
+        QVERIFY(!Editor()->Modified());
+    }
+
     void OverwritingOnAReadOnlyFileSystemSaysItFailed()
     {
         TSmallDisk disk(64);
