@@ -5,6 +5,7 @@
 // equals what was read) and the document's encoding.
 #include "app/editor/editor_accessibility.h"
 #include "app/editor/editor_control.h"
+#include "app/documents/documents_service.h"
 #include "app/documents/frm_editor.h"
 #include "app/shell/frm_main.h"
 #include "app/ui/task_dialog.h"
@@ -42,7 +43,7 @@ QByteArray ReadAll(const QString& path)
 
 int RunQuillory(const QString& path)
 {
-    TDialogService::SetResponder([](const TTaskDialogSpec&) { return TTaskDialogResult{}; });
+    TDialogService::SetResponder([](const TTaskDialogInfo&) { return TTaskDialogResult{}; });
     QTemporaryDir data;
     TStartupContext context;
     context.Folders.DataFolder = data.path() + QLatin1Char('/');
@@ -75,9 +76,9 @@ int RunQuillory(const QString& path)
     const double openSeconds = Seconds(timer);
 
     timer.restart();
-    const bool saved = main->SaveFrame(main->CurrentFrame());
+    const bool saved = main->DocumentsService()->SaveFrame(main->CurrentFrame());
     const double saveSeconds = Seconds(timer);
-    QString encoding = EncodingName(main->CurrentFrame()->Encoding);
+    QString encoding = EncodingName(main->CurrentFrame()->State().Encoding);
     std::printf("open_s=%.3f save_s=%.3f saved=%s same_bytes=%s encoding=%s\n", openSeconds, saveSeconds,
                 saved ? "yes" : "no", ReadAll(path) == before ? "yes" : "no", qPrintable(encoding.replace(' ', '_')));
     main->CloseAllDocuments(false);
