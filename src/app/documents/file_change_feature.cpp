@@ -51,6 +51,13 @@ TFileChangeFeature::TFileChangeFeature(TMainHost& host)
     host.Commands()->SetHandler("CmdReloadEvery", [this] { ToggleAutoReload(); });
     host.Commands()->SetHandler("CmdPauseAutoReload", [this] { TogglePause(); });
     connect(FWatcher, &QFileSystemWatcher::fileChanged, this, &TFileChangeFeature::FileChangedOnDisk);
+    FFollowSoon.setSingleShot(true);
+    FFollowSoon.setInterval(20);
+    connect(&FFollowSoon, &QTimer::timeout, this, [this] {
+        const QSet<qint64> due = std::exchange(FFollowDue, {});
+        for (qint64 handle : due)
+            AutoReloadTick(FHost.FrameByHandle(handle));
+    });
     FSettle.setSingleShot(true);
     FSettle.setInterval(200);
     connect(&FSettle, &QTimer::timeout, this, [this] {
@@ -133,9 +140,16 @@ void TFileChangeFeature::UpdateWatches()
 
 void TFileChangeFeature::FileChangedOnDisk(const QString& path)
 {
+    for (int i = 0; i < FHost.FrameCount(); ++i) {
+        TFrmEditor* frame = FHost.FrameAt(i);
+        if (frame->State().bAutoReload && !frame->State().bAutoReloadPaused && frame->State().Document == path) {
+            FFollowDue.insert(frame->Handle());
+            if (!FFollowSoon.isActive())
+                FFollowSoon.start();
+        }
+    }
     // A save through a rename replaces the file: the watch goes with the old one and is set again
     // on the new one once the burst of changes settled.
-    Q_UNUSED(path);
     FSettle.start();
 }
 
@@ -411,7 +425,14 @@ void TFileChangeFeature::AutoReloadTick(TFrmEditor* frame)
     QFile file(path);
     const QDateTime modified = file.open(QIODevice::ReadOnly) ? QFileInfo(path).lastModified() : QDateTime();
     file.close();
-    if (modified.isValid() && modified == frame->State().DataDos)
+    // The clock's grain may hide a write made within the same tick as the last read: a followed
+    // UTF-8 or ANSI file that is longer than the document holds has news all the same.
+    const TFrameState& state = frame->State();
+    const bool bytesAsText = state.Encoding == enUtf8 || state.Encoding == enUtf8NoSig || state.Encoding == enAnsi;
+    const bool grew = state.bAutoReloadLogMode && bytesAsText && !frame->Editor()->Modified()
+                      && QFileInfo(path).size()
+                             > frame->Editor()->Utf8Text().size() + (state.Encoding == enUtf8 ? Utf8Signature.size() : 0);
+    if (modified.isValid() && modified == state.DataDos && !grew)
         return;
     if (frame->Editor()->Modified()) {
         frame->SetAutoReloadPaused(true);
@@ -423,10 +444,11 @@ void TFileChangeFeature::AutoReloadTick(TFrmEditor* frame)
     }
     const bool logMode = frame->State().bAutoReloadLogMode;
     const QPointer<TFrmEditor> guard(frame);
-    if (!(logMode && modified.isValid() && FollowAppended(frame, modified))) {
-        if (!FHost.DocumentsService()->ReloadFrame(frame, false) || !guard)
-            return;
-    }
+    const TFollow follow = logMode && modified.isValid() ? FollowAppended(frame, modified) : flReadWhole;
+    if (follow == flNothingNew)
+        return;
+    if (follow == flReadWhole && (!FHost.DocumentsService()->ReloadFrame(frame, false) || !guard))
+        return;
     if (logMode) {
         TEditorControl* editor = frame->Editor();
         editor->SetCaretPosition(editor->TextLength());
@@ -439,12 +461,12 @@ void TFileChangeFeature::AutoReloadTick(TFrmEditor* frame)
     FHost.SetStatusText(QStringLiteral(" Document reloaded"));
 }
 
-bool TFileChangeFeature::FollowAppended(TFrmEditor* frame, const QDateTime& modified)
+TFileChangeFeature::TFollow TFileChangeFeature::FollowAppended(TFrmEditor* frame, const QDateTime& modified)
 {
     const TFrameState& state = frame->State();
     const bool utf8 = state.Encoding == enUtf8 || state.Encoding == enUtf8NoSig;
     if ((!utf8 && state.Encoding != enAnsi) || state.KeepUtf8Signature || state.BinaryFile)
-        return false;
+        return flReadWhole;
     TEditorControl* editor = frame->Editor();
     // The document's text as the file's bytes: true for UTF-8 and for ANSI that is plain ASCII;
     // anything else fails the comparison below and is read whole.
@@ -453,10 +475,10 @@ bool TFileChangeFeature::FollowAppended(TFrmEditor* frame, const QDateTime& modi
     const qint64 have = signature.size() + text.size();
     QFile file(state.Document);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return flReadWhole;
     const qint64 size = file.size();
     if (size <= have)
-        return false;
+        return flReadWhole;
     const auto documentBytes = [&](qint64 from, qint64 count) {
         QByteArray bytes;
         for (qint64 i = from; i < from + count; ++i)
@@ -468,10 +490,10 @@ bool TFileChangeFeature::FollowAppended(TFrmEditor* frame, const QDateTime& modi
     const qint64 head = std::min(Sample, have);
     const qint64 tail = std::max<qint64>(0, have - Sample);
     if (file.read(head) != documentBytes(0, head) || !file.seek(tail) || file.read(have - tail) != documentBytes(tail, have - tail))
-        return false;
+        return flReadWhole;
     QByteArray added = file.read(size - have);
     if (added.isEmpty())
-        return false;
+        return flNothingNew;
     QString addedText;
     bool cut = false;
     if (utf8) {
@@ -489,12 +511,12 @@ bool TFileChangeFeature::FollowAppended(TFrmEditor* frame, const QDateTime& modi
         QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
         addedText = decoder.decode(added);
         if (decoder.hasError())
-            return false;
+            return flReadWhole;
     } else {
         // Plain ASCII stays what it is; other bytes may change what the file is read as.
         for (char c : std::as_const(added))
             if (uchar(c) >= 0x80)
-                return false;
+                return flReadWhole;
         addedText = QString::fromLatin1(added);
     }
     if (!addedText.isEmpty()) {
@@ -504,5 +526,5 @@ bool TFileChangeFeature::FollowAppended(TFrmEditor* frame, const QDateTime& modi
     }
     // With a character held back the next tick looks again even when the file is quiet by then.
     frame->MarkFileRead(cut ? QDateTime() : modified);
-    return true;
+    return addedText.isEmpty() ? flNothingNew : flAppended;
 }

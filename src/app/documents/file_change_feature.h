@@ -64,8 +64,9 @@ private:
     void ToggleAutoReload();
     void TogglePause();
     void SyncAutoReloadCommands();
-    // Adds what was appended to the file to the document; false when the file must be read whole.
-    bool FollowAppended(TFrmEditor* frame, const QDateTime& modified);
+    // Adds what was appended to the file to the document.
+    enum TFollow { flReadWhole, flNothingNew, flAppended };
+    TFollow FollowAppended(TFrmEditor* frame, const QDateTime& modified);
     void FileChangedOnDisk(const QString& path);
 
     TMainHost& FHost;
@@ -75,4 +76,8 @@ private:
     QFileSystemWatcher* FWatcher;
     // Changes that arrive in a burst (a checkout) are checked once.
     QTimer FSettle;
+    // Documents that follow their file read what was written soon after the watcher says so,
+    // without waiting for their timer.
+    QSet<qint64> FFollowDue;
+    QTimer FFollowSoon;
 };

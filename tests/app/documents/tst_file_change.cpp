@@ -331,6 +331,21 @@ private Q_SLOTS:
         Feature()->SetAutoReload(frame, false);
     }
 
+    // What is written shows as soon as the watcher reports it, not only at the next tick.
+    void AppendedTextShowsWithoutWaitingForTheTimer()
+    {
+        const QString path = Work(QStringLiteral("quick.log"));
+        TFrmEditor* frame = Open(path, "first\n");
+        QTRY_VERIFY(Feature()->WatchedFiles().contains(path));
+        Feature()->SetAutoReload(frame, true, 600000, true);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("second\n");
+        f.close();
+        QTRY_COMPARE(frame->Editor()->Text(), QStringLiteral("first\nsecond\n"));
+        Feature()->SetAutoReload(frame, false);
+    }
+
     // Unsaved edits are never reloaded over: the automatic reload pauses and the strip says why.
     void AutomaticReloadNeverReplacesUnsavedEdits()
     {
