@@ -8,7 +8,8 @@
 
 #include <memory>
 
-inline std::unique_ptr<TFrmMain> MakeTestMainWindow(const QString& dataFolder, const QStringList& arguments = {})
+// A start over a data folder of the test's own, without a splash screen.
+inline TStartupContext TestStartupContext(const QString& dataFolder, const QStringList& arguments = {})
 {
     TStartupContext context;
     context.Folders.DataFolder = dataFolder + QLatin1Char('/');
@@ -16,6 +17,12 @@ inline std::unique_ptr<TFrmMain> MakeTestMainWindow(const QString& dataFolder, c
     context.SettingsFileName = context.Folders.SettingsFile();
     context.Arguments = arguments;
     context.ShowSplash = false;
+    return context;
+}
+
+inline std::unique_ptr<TFrmMain> MakeTestMainWindow(const QString& dataFolder, const QStringList& arguments = {})
+{
+    const TStartupContext context = TestStartupContext(dataFolder, arguments);
     auto main = std::make_unique<TFrmMain>(context);
     QSignalSpy loaded(main.get(), &TFrmMain::Loaded);
     main->show();

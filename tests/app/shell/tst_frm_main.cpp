@@ -1,4 +1,5 @@
 #include "quill_app_test.h"
+#include "quill_main_window.h"
 #include "app/documents/frm_editor.h"
 #include "app/editor/editor_control.h"
 #include "app/platform/shell_open.h"
@@ -164,11 +165,7 @@ private Q_SLOTS:
             splashShownAtQuestion = guard && guard->isVisible();
             return TTaskDialogResult{};
         });
-        TStartupContext context;
-        context.Folders.DataFolder = data.path() + QLatin1Char('/');
-        context.Folders.SharedDataFolder = context.Folders.DataFolder;
-        context.SettingsFileName = context.Folders.SettingsFile();
-        context.Arguments = {fifo};
+        TStartupContext context = TestStartupContext(data.path(), {fifo});
         context.Splash = splash;
         context.ShowSplash = true;
         auto main = std::make_unique<TFrmMain>(context);
@@ -195,12 +192,9 @@ private Q_SLOTS:
             splashShownAtDialog = guard && guard->isVisible();
             return false;
         });
-        TStartupContext context;
-        context.Folders.DataFolder = data.path() + QLatin1Char('/');
-        context.Folders.SharedDataFolder = context.Folders.DataFolder;
-        context.SettingsFileName = context.Folders.SettingsFile();
-        context.Arguments = {QStringLiteral("/C"), data.filePath(QStringLiteral("missing-a.txt")),
-                             data.filePath(QStringLiteral("missing-b.txt"))};
+        TStartupContext context = TestStartupContext(
+            data.path(), {QStringLiteral("/C"), data.filePath(QStringLiteral("missing-a.txt")),
+                          data.filePath(QStringLiteral("missing-b.txt"))});
         context.Splash = splash;
         context.ShowSplash = true;
         auto main = std::make_unique<TFrmMain>(context);
