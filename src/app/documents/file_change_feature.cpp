@@ -13,15 +13,15 @@
 #include "core/settings/settings.h"
 
 #include <QAction>
-#include <QFile>
-#include <QLocale>
-#include <QStringDecoder>
-#include <QTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPointer>
+#include <QStringDecoder>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -43,7 +43,7 @@ TFileChangeFeature::TFileChangeFeature(TMainHost& host)
     TDocumentsService* documents = host.DocumentsService();
     connect(documents, &TDocumentsService::FrameCreated, this, &TFileChangeFeature::FrameCreated);
     connect(documents, &TDocumentsService::FrameActivated, this, &TFileChangeFeature::FrameActivated);
-    connect(documents, &TDocumentsService::FrameSaved, this, [this] { UpdateWatches(); });
+    connect(documents, &TDocumentsService::FrameSaved, this, &TFileChangeFeature::UpdateWatchesSoon);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && FHost.AppReady())
             QMetaObject::invokeMethod(this, &TFileChangeFeature::CheckChangedFiles, Qt::QueuedConnection);
@@ -58,6 +58,9 @@ TFileChangeFeature::TFileChangeFeature(TMainHost& host)
         for (qint64 handle : due)
             AutoReloadTick(FHost.FrameByHandle(handle));
     });
+    FWatchesSoon.setSingleShot(true);
+    FWatchesSoon.setInterval(0);
+    connect(&FWatchesSoon, &QTimer::timeout, this, &TFileChangeFeature::UpdateWatches);
     FSettle.setSingleShot(true);
     FSettle.setInterval(200);
     connect(&FSettle, &QTimer::timeout, this, [this] {
@@ -98,8 +101,13 @@ QString TFileChangeFeature::MonitoredStripText(const TFrmEditor* frame)
 void TFileChangeFeature::FrameCreated(TFrmEditor* frame)
 {
     connect(frame, &TFrmEditor::WarningLinkActivated, this, &TFileChangeFeature::WarningLink);
-    connect(frame, &QObject::destroyed, this, [this] { QMetaObject::invokeMethod(this, [this] { UpdateWatches(); }, Qt::QueuedConnection); });
-    QMetaObject::invokeMethod(this, [this] { UpdateWatches(); }, Qt::QueuedConnection);
+    connect(frame, &QObject::destroyed, this, &TFileChangeFeature::UpdateWatchesSoon);
+    UpdateWatchesSoon();
+}
+
+void TFileChangeFeature::UpdateWatchesSoon()
+{
+    FWatchesSoon.start();
 }
 
 void TFileChangeFeature::FrameActivated(TFrmEditor* frame)
@@ -129,13 +137,14 @@ void TFileChangeFeature::UpdateWatches()
         if (state.FileExisted && QFileInfo::exists(state.Document))
             wanted.insert(state.Document);
     }
-    const QStringList watched = FWatcher->files();
-    for (const QString& path : watched)
-        if (!wanted.contains(path))
-            FWatcher->removePath(path);
-    for (const QString& path : std::as_const(wanted))
-        if (!watched.contains(path))
-            FWatcher->addPath(path);
+    const QStringList watchedList = FWatcher->files();
+    const QSet<QString> watched(watchedList.begin(), watchedList.end());
+    const QStringList gone((watched - wanted).values());
+    if (!gone.isEmpty())
+        FWatcher->removePaths(gone);
+    const QStringList added((wanted - watched).values());
+    if (!added.isEmpty())
+        FWatcher->addPaths(added);
 }
 
 void TFileChangeFeature::FileChangedOnDisk(const QString& path)
@@ -252,10 +261,15 @@ void TFileChangeFeature::FileGone(TFrmEditor* frame)
     FGonePending.remove(handle);
     if (frame->Warning() == fwFileGone)
         return;
+    AskRestore(frame, frame->DisplayName(), QStringLiteral("Do you want to restore it?"));
+}
+
+void TFileChangeFeature::AskRestore(TFrmEditor* frame, const QString& name, const QString& question)
+{
     TTaskDialogInfo spec;
     spec.Icon = tiWarning;
-    spec.MainText = QStringLiteral("The file ") + Quoted(frame->DisplayName()) + QStringLiteral(" has been deleted or moved");
-    spec.Content = QStringLiteral("Do you want to restore it?");
+    spec.MainText = QStringLiteral("The file ") + Quoted(name) + QStringLiteral(" has been deleted or moved");
+    spec.Content = question;
     spec.Buttons = {{tbYes, QStringLiteral("&Yes"), {}}, {tbNo, QStringLiteral("&No"), {}}};
     spec.CancelButton = tbNo;
     const QPointer<TFrmEditor> guard(frame);
@@ -280,7 +294,7 @@ bool TFileChangeFeature::RestoreFile(TFrmEditor* frame)
         return false;
     frame->HideWarning();
     FGonePending.remove(frame->Handle());
-    UpdateWatches();
+    UpdateWatchesSoon();
     FHost.RefreshFrame(frame);
     return true;
 }
@@ -315,17 +329,7 @@ void TFileChangeFeature::ReloadFromStrip(TFrmEditor* frame)
             frame->HideWarning();
         return;
     }
-    TTaskDialogInfo spec;
-    spec.Icon = tiWarning;
-    spec.MainText = QStringLiteral("The file ") + Quoted(frame->State().Document) + QStringLiteral(" has been deleted or moved");
-    spec.Content = QStringLiteral("Do you want to restore it ?");
-    spec.Buttons = {{tbYes, QStringLiteral("&Yes"), {}}, {tbNo, QStringLiteral("&No"), {}}};
-    spec.CancelButton = tbNo;
-    const bool restore = TDialogService::Ask(spec, FHost.HostWindow()).Button == tbYes;
-    if (!guard)
-        return;
-    if (!restore || !RestoreFile(frame))
-        frame->ShowWarning(GoneStripText(frame), fwFileGone);
+    AskRestore(frame, frame->State().Document, QStringLiteral("Do you want to restore it ?"));
 }
 
 void TFileChangeFeature::CompareWithSaved(TFrmEditor* frame)
@@ -419,19 +423,16 @@ void TFileChangeFeature::AutoReloadTick(TFrmEditor* frame)
     if (frame->State().bAutoReloadPaused)
         return;
     const QString path = frame->State().Document;
-    if (!QFileInfo::exists(path))
+    const QFileInfo info(path);
+    if (!info.exists())
         return;
     // A file that cannot be opened counts as changed: the reload says what is wrong.
-    QFile file(path);
-    const QDateTime modified = file.open(QIODevice::ReadOnly) ? QFileInfo(path).lastModified() : QDateTime();
-    file.close();
+    const QDateTime modified = QFile(path).open(QIODevice::ReadOnly) ? info.lastModified() : QDateTime();
     // The clock's grain may hide a write made within the same tick as the last read: a followed
-    // UTF-8 or ANSI file that is longer than the document holds has news all the same.
+    // file that is longer than the document holds has news all the same.
     const TFrameState& state = frame->State();
-    const bool bytesAsText = state.Encoding == enUtf8 || state.Encoding == enUtf8NoSig || state.Encoding == enAnsi;
-    const bool grew = state.bAutoReloadLogMode && bytesAsText && !frame->Editor()->Modified()
-                      && QFileInfo(path).size()
-                             > frame->Editor()->Utf8Text().size() + (state.Encoding == enUtf8 ? Utf8Signature.size() : 0);
+    const qint64 held = state.bAutoReloadLogMode && !frame->Editor()->Modified() ? FileBytesHeld(frame) : -1;
+    const bool grew = held >= 0 && info.size() > held;
     if (modified.isValid() && modified == state.DataDos && !grew)
         return;
     if (frame->Editor()->Modified()) {
@@ -461,35 +462,39 @@ void TFileChangeFeature::AutoReloadTick(TFrmEditor* frame)
     FHost.SetStatusText(QStringLiteral(" Document reloaded"));
 }
 
-TFileChangeFeature::TFollow TFileChangeFeature::FollowAppended(TFrmEditor* frame, const QDateTime& modified)
+qint64 TFileChangeFeature::FileBytesHeld(const TFrmEditor* frame)
 {
     const TFrameState& state = frame->State();
     const bool utf8 = state.Encoding == enUtf8 || state.Encoding == enUtf8NoSig;
     if ((!utf8 && state.Encoding != enAnsi) || state.KeepUtf8Signature || state.BinaryFile)
+        return -1;
+    return (state.Encoding == enUtf8 ? Utf8Signature.size() : 0) + frame->Editor()->Utf8Text().size();
+}
+
+TFileChangeFeature::TFollow TFileChangeFeature::FollowAppended(TFrmEditor* frame, const QDateTime& modified)
+{
+    const qint64 have = FileBytesHeld(frame);
+    if (have < 0)
         return flReadWhole;
+    const TFrameState& state = frame->State();
+    const bool utf8 = state.Encoding != enAnsi;
     TEditorControl* editor = frame->Editor();
     // The document's text as the file's bytes: true for UTF-8 and for ANSI that is plain ASCII;
     // anything else fails the comparison below and is read whole.
-    const QByteArrayView text = editor->Utf8Text();
     const QByteArrayView signature = state.Encoding == enUtf8 ? Utf8Signature : QByteArrayView();
-    const qint64 have = signature.size() + text.size();
+    const QByteArrayView text = editor->Utf8Text();
     QFile file(state.Document);
     if (!file.open(QIODevice::ReadOnly))
         return flReadWhole;
     const qint64 size = file.size();
     if (size <= have)
         return flReadWhole;
-    const auto documentBytes = [&](qint64 from, qint64 count) {
-        QByteArray bytes;
-        for (qint64 i = from; i < from + count; ++i)
-            bytes += i < signature.size() ? signature[i] : text[i - signature.size()];
-        return bytes;
-    };
-    // The start and the end of what the document holds must still be the file's.
+    // The signature, and the start and the end of what the document holds, must still be the file's.
     constexpr qint64 Sample = 4096;
-    const qint64 head = std::min(Sample, have);
-    const qint64 tail = std::max<qint64>(0, have - Sample);
-    if (file.read(head) != documentBytes(0, head) || !file.seek(tail) || file.read(have - tail) != documentBytes(tail, have - tail))
+    const qint64 head = std::min<qint64>(Sample, text.size());
+    const qint64 tail = std::max<qint64>(0, text.size() - Sample);
+    if (file.read(signature.size()) != signature || file.read(head) != text.first(head)
+        || !file.seek(signature.size() + tail) || file.read(text.size() - tail) != text.sliced(tail))
         return flReadWhole;
     QByteArray added = file.read(size - have);
     if (added.isEmpty())

@@ -61,11 +61,18 @@ private:
     // Runs the dialog over the given documents; reloads the checked ones.
     void AskReload(const QList<TFrmEditor*>& frames);
     void UpdateWatches();
+    // Many frames come and go at once (a session of hundreds of files): the watches follow once.
+    void UpdateWatchesSoon();
+    // The restore question for a file that is gone; No (or a failed restore) leaves the strip.
+    void AskRestore(TFrmEditor* frame, const QString& name, const QString& question);
     void ToggleAutoReload();
     void TogglePause();
     void SyncAutoReloadCommands();
     // Adds what was appended to the file to the document.
     enum TFollow { flReadWhole, flNothingNew, flAppended };
+    // How many bytes of the file the document's text stands for when its UTF-8 text is the file's
+    // bytes (UTF-8, and ANSI while plain ASCII); -1 for encodings where it never is.
+    static qint64 FileBytesHeld(const TFrmEditor* frame);
     TFollow FollowAppended(TFrmEditor* frame, const QDateTime& modified);
     void FileChangedOnDisk(const QString& path);
 
@@ -80,4 +87,5 @@ private:
     // without waiting for their timer.
     QSet<qint64> FFollowDue;
     QTimer FFollowSoon;
+    QTimer FWatchesSoon;
 };

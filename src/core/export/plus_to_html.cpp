@@ -249,24 +249,31 @@ void TPlusToHTML::Write(TTextPos a, TTextPos b, QStringList* list, QIODevice* st
         s.Bits &= kHtmlStyleBits;
         return s;
     };
-    const auto runsOf = [&](int paragraph, int length) {
-        return DynFormat ? ResolveRuns(src.ParagraphSpans(paragraph), length) : std::vector<TStyleRun>();
+    // A paragraph's style runs and, when they are links, its addresses: from one read of its spans.
+    const auto formatOf = [&](int paragraph, const QString& text, std::vector<TStyleRun>& runs,
+                              std::vector<TAddress>& addresses) {
+        if (!DynFormat)
+            return;
+        const std::vector<TSpan> spans = src.ParagraphSpans(paragraph);
+        runs = ResolveRuns(spans, int(text.size()));
+        if (UrlsAsATags)
+            addresses = AddressesOf(spans, text);
     };
 
     TTagStack tags(look);
     QString pending;
     {
-        const int length = int(src.ParagraphText(a.Paragraph).size());
-        const std::vector<TStyleRun> runs = runsOf(a.Paragraph, length);
+        std::vector<TStyleRun> runs;
+        std::vector<TAddress> addresses;
+        formatOf(a.Paragraph, src.ParagraphText(a.Paragraph).toString(), runs, addresses);
         const TStyleRun* at = nullptr;
         for (const TStyleRun& r : runs)
             if (r.Start <= a.Offset && a.Offset < r.Start + r.Length)
                 at = &r;
         // Inside an address the style opens within its link.
-        if (UrlsAsATags && !runs.empty())
-            for (const TAddress& address : AddressesOf(src.ParagraphSpans(a.Paragraph), src.ParagraphText(a.Paragraph).toString()))
-                if (address.Start <= a.Offset && a.Offset < address.End)
-                    at = nullptr;
+        for (const TAddress& address : addresses)
+            if (address.Start <= a.Offset && a.Offset < address.End)
+                at = nullptr;
         tags.Change(styleOf(at), pending);
     }
 
@@ -304,7 +311,9 @@ void TPlusToHTML::Write(TTextPos a, TTextPos b, QStringList* list, QIODevice* st
                 pending += QStringLiteral("&nbsp;");
             }
         }
-        const std::vector<TStyleRun> runs = runsOf(p, int(text.size()));
+        std::vector<TStyleRun> runs;
+        std::vector<TAddress> addresses;
+        formatOf(p, text, runs, addresses);
         const auto writeChars = [&](int start, int end) {
             int run = start;  // start of the ordinary characters not yet copied
             for (int i = start; i < end; ++i) {
@@ -335,7 +344,6 @@ void TPlusToHTML::Write(TTextPos a, TTextPos b, QStringList* list, QIODevice* st
             writeChars(from, to);
         } else {
             // Links hold whole style tags: every tag closes before a link opens and before it closes.
-            const std::vector<TAddress> addresses = UrlsAsATags ? AddressesOf(src.ParagraphSpans(p), text) : std::vector<TAddress>();
             size_t next = 0;
             const TAddress* open = nullptr;
             for (const TStyleRun& r : runs) {
