@@ -524,11 +524,8 @@ TFileChangeFeature::TFollow TFileChangeFeature::FollowAppended(TFrmEditor* frame
                 return flReadWhole;
         addedText = QString::fromLatin1(added);
     }
-    if (!addedText.isEmpty()) {
-        editor->ReplaceRange(editor->TextLength(), 0, addedText);
-        editor->ClearUndo();
-        editor->SetModified(false);
-    }
+    if (!addedText.isEmpty())
+        editor->AppendFromFile(added); // valid UTF-8, or plain ASCII, which is the same bytes
     // With a character held back the next tick looks again even when the file is quiet by then.
     frame->MarkFileRead(cut ? QDateTime() : modified);
     return addedText.isEmpty() ? flNothingNew : flAppended;

@@ -346,6 +346,32 @@ void TEditorControl::SetText(const QString& text)
     FlushChanges();
 }
 
+void TEditorControl::AppendFromFile(QByteArrayView utf8)
+{
+    if (utf8.isEmpty())
+        return;
+    FlushChanges();
+    const bool wasModified = Modified();
+    std::vector<std::pair<QPointer<TEditorControl>, bool>> tracking;
+    for (const auto& view : FShared->Views) {
+        if (view) {
+            tracking.emplace_back(view, view->FTrackChanges);
+            view->FTrackChanges = false;
+        }
+    }
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
+    FlushChanges();
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    for (const auto& [view, on] : tracking) {
+        if (view)
+            view->FTrackChanges = on;
+    }
+    if (!wasModified)
+        SetModified(false);
+}
+
 void TEditorControl::BulkLoadBegin()
 {
     FlushChanges();

@@ -212,6 +212,9 @@ public:
     // Editing.
     void InsertAtCaret(const QString& text);
     void ReplaceRange(int start, int length, const QString& text);
+    // Text the file gained at its end: no undo step, no changed-line marks, and the document stays
+    // as unmodified as it was, for it is still what the file holds.
+    void AppendFromFile(QByteArrayView utf8);
     // Many replacements at once: positions [Start, End) of each hit, moved on by offset, become its
     // Replacement. They must be in text order and must not overlap. Each is an edit of its own for
     // undo, line marks, folds and text marks, but the stretch they cover is announced as one change

@@ -307,6 +307,9 @@ private Q_SLOTS:
         QCOMPARE(frame->Editor()->Text(), QStringLiteral("one \u00FC\r\ntwo\r\nthree\r\nd"));
         QCOMPARE(frame->Editor()->CaretPosition(), frame->Editor()->TextLength());
         QVERIFY(!frame->Editor()->Modified());
+        // What the file gained is no edit of the user's: nothing to undo, no changed-line marks.
+        QVERIFY(!frame->Editor()->CanUndo());
+        QCOMPARE(frame->Editor()->LineMarks(lmChanged), QList<int>());
         QCOMPARE(lines.size(), 1);
         QVERIFY2(QRegularExpression(QStringLiteral("^\\S+ \\S+.* - Document \"app.log\" changed and reloaded\\.$"))
                      .match(lines[0][0].toString()).hasMatch(),
