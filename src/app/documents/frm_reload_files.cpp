@@ -58,6 +58,7 @@ TFrmReloadFiles::TFrmReloadFiles(const QString& settingsFile, QWidget* parent)
     FList->setHeaderLabels({QStringLiteral("Filename"), QStringLiteral("Path"), QStringLiteral("Modfied")});
     FList->setContextMenuPolicy(Qt::CustomContextMenu);
     FList->setUniformRowHeights(true);
+    FList->installEventFilter(this);
     const TMemIniFile ini(FSettingsFile);
     for (int c = 0; c < 3; ++c)
         FList->setColumnWidth(c, std::clamp(ini.ReadInteger(ColumnsSection, QLatin1String(ColumnKeys[c]), DefaultWidths[c]), 20, 2000));
@@ -178,18 +179,33 @@ void TFrmReloadFiles::ShowContextMenu(const QPoint& pos)
         CheckAll(false);
 }
 
+bool TFrmReloadFiles::AnswerKey(const QKeyEvent* event)
+{
+    if (event->modifiers() != Qt::NoModifier)
+        return false;
+    if (event->key() == Qt::Key_Y && FReload->isEnabled()) {
+        accept();
+        return true;
+    }
+    if (event->key() == Qt::Key_N) {
+        reject();
+        return true;
+    }
+    return false;
+}
+
 void TFrmReloadFiles::keyPressEvent(QKeyEvent* event)
 {
-    // Y and N answer as the two buttons do.
-    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Y && FReload->isEnabled()) {
-        accept();
-        return;
-    }
-    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_N) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!AnswerKey(event))
+        QDialog::keyPressEvent(event);
+}
+
+bool TFrmReloadFiles::eventFilter(QObject* watched, QEvent* event)
+{
+    // The list has the focus and would take the letters for its type-ahead search.
+    if (watched == FList && event->type() == QEvent::KeyPress && AnswerKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 bool TFrmReloadFiles::Run()

@@ -44,8 +44,11 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Y and N answer as the two buttons do, wherever the focus is in the dialog.
+    bool AnswerKey(const QKeyEvent* event);
     void UpdateCounter();
     void ShowContextMenu(const QPoint& pos);
 

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTreeWidget>
 
 namespace {
 
@@ -150,6 +151,39 @@ private Q_SLOTS:
         FDialogs.clear();
         Feature()->CheckChangedFiles();
         QCOMPARE(FDialogs.size(), 0);
+    }
+
+    // Y and N answer the real dialog as its buttons do, typed where the focus is (the list).
+    void TheDialogAnswersYAndNWhereverTheFocusIs()
+    {
+        const struct {
+            Qt::Key Key;
+            int Checked;
+            int Expected;
+        } cases[] = {{Qt::Key_Y, 2, QDialog::Accepted}, {Qt::Key_N, 2, QDialog::Rejected},
+                     {Qt::Key_Y, 0, -1} /* nothing checked: Y does nothing, Escape closes */};
+        for (const auto& c : cases) {
+            TFrmReloadFiles dialog(Work(QStringLiteral("keys.settings")), FMain.get());
+            dialog.AddEntry(1, Work(QStringLiteral("a.txt")), false);
+            dialog.AddEntry(2, Work(QStringLiteral("b.txt")), true);
+            if (c.Checked == 0)
+                dialog.CheckAll(false);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            dialog.activateWindow();
+            QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY2(qobject_cast<QTreeWidget*>(focus), focus->metaObject()->className());
+            QTest::keyClick(focus, c.Key);
+            if (c.Expected < 0) {
+                QVERIFY(dialog.isVisible());
+                QTest::keyClick(focus, Qt::Key_Escape);
+                QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            } else {
+                QVERIFY(!dialog.isVisible());
+                QCOMPARE(dialog.result(), c.Expected);
+            }
+        }
     }
 
     // A checkout that changes many files at once is one dialog.
