@@ -450,6 +450,8 @@ void TFileChangeFeature::AutoReloadTick(TFrmEditor* frame)
         return;
     if (follow == flReadWhole && (!FHost.DocumentsService()->ReloadFrame(frame, false) || !guard))
         return;
+    if (follow == flAppended)
+        FHost.RefreshFrame(frame); // the file's size on disk
     if (logMode) {
         TEditorControl* editor = frame->Editor();
         editor->SetCaretPosition(editor->TextLength());

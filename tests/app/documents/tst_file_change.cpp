@@ -10,6 +10,7 @@
 #include "app/host/main_commands.h"
 #include "app/editor/editor_control.h"
 #include "app/shell/frm_main.h"
+#include "app/shell/main_status.h"
 #include "app/ui/task_dialog.h"
 
 #include <QAction>
@@ -344,6 +345,7 @@ private Q_SLOTS:
         // What the file gained is no edit of the user's: nothing to undo, no changed-line marks.
         QVERIFY(!frame->Editor()->CanUndo());
         QCOMPARE(frame->Editor()->LineMarks(lmChanged), QList<int>());
+        QCOMPARE(FMain->Status()->PanelText(spFileSize), QStringLiteral("22 bytes")); // on disk, the cut character too
         QCOMPARE(lines.size(), 1);
         QVERIFY2(QRegularExpression(QStringLiteral("^\\S+ \\S+.* - Document \"app.log\" changed and reloaded\\.$"))
                      .match(lines[0][0].toString()).hasMatch(),
