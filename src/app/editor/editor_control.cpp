@@ -1,4 +1,5 @@
 #include "app/editor/editor_control.h"
+#include "app/editor/editor_accessibility.h"
 #include "app/editor/utf8_units.h"
 #include "core/files/text_file.h"
 #include "core/text/utf8_cursor.h"
@@ -61,10 +62,15 @@ struct TEditorControl::TSharedDocument {
     QList<QPointer<TEditorControl>> Views;
     TPendingChange Pending;
     quint64 Version = 0;
+    // Bytes the document's buffers were last told to hold (SCI_ALLOCATE) for a growing file.
+    qint64 Reserved = 0;
 };
 
 TEditorControl::TEditorControl(QWidget* parent) : QsciScintillaBase(parent)
 {
+    // Whoever creates the first control (the program, a test, a benchmark) gets the cheap
+    // accessibility interface: no interface of the library's own may exist for any control.
+    InstallEditorAccessibility();
     FShared = std::make_shared<TSharedDocument>();
     FShared->Views.append(this);
 
@@ -361,6 +367,15 @@ void TEditorControl::AppendFromFile(QByteArrayView utf8)
     }
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    // A file that keeps growing would have the buffers grown by a sixth at a time, each time a
+    // copy of the whole text: reserve as much again as it holds (up to 256 MB more) instead.
+    const qint64 length = SendScintilla(SCI_GETLENGTH);
+    const qint64 needed = length + utf8.size();
+    if (needed > FShared->Reserved) {
+        constexpr qint64 MaxAhead = qint64(256) << 20;
+        FShared->Reserved = needed + std::clamp<qint64>(needed, 1 << 20, MaxAhead);
+        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(FShared->Reserved));
+    }
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
     FlushChanges();
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
@@ -382,6 +397,7 @@ void TEditorControl::BulkLoadBegin()
     }
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_CLEARALL);
+    FShared->Reserved = 0;
 }
 
 void TEditorControl::BulkLoadEnd(int oldLength)
