@@ -1,5 +1,8 @@
 #include "core/files/ansi_codec.h"
 
+#include <QStringDecoder>
+
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -60,4 +63,23 @@ bool FitsAnsi(QStringView text)
         if (ToAnsi(c.unicode()) < 0)
             return false;
     return true;
+}
+
+QByteArray OwnFileStringToBytes(QStringView text)
+{
+    bool lossless = true;
+    QByteArray ansi = UnicodeToAnsi(text, &lossless);
+    return lossless ? ansi : text.toUtf8();
+}
+
+QString OwnFileStringFromBytes(QByteArrayView bytes)
+{
+    const bool high = std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
+    if (high) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        QString text = utf8.decode(bytes);
+        if (!utf8.hasError())
+            return text;
+    }
+    return AnsiToUnicode(bytes);
 }

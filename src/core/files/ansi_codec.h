@@ -14,3 +14,10 @@ QString AnsiToUnicode(QByteArrayView bytes);
 QByteArray UnicodeToAnsi(QStringView text, bool* lossless = nullptr);
 // Whether the code page holds every character of the text.
 bool FitsAnsi(QStringView text);
+
+// Strings inside the program's own files (workspaces, projects, the recovery index, macros):
+// written in Windows-1252 when every character fits, otherwise in UTF-8; read as UTF-8 when the
+// bytes are valid UTF-8 and hold a multi-byte sequence, otherwise as Windows-1252. Files written
+// by older versions load as they always did, and no path is mangled.
+QByteArray OwnFileStringToBytes(QStringView text);
+QString OwnFileStringFromBytes(QByteArrayView bytes);
