@@ -5,6 +5,7 @@
 #include "app/documents/documents_service.h"
 #include "app/documents/edit_feature.h"
 #include "app/documents/file_change_feature.h"
+#include "app/documents/recovery_feature.h"
 #include "app/documents/files_feature.h"
 #include "app/documents/frm_editor.h"
 #include "app/editor/editor_control.h"
@@ -183,7 +184,7 @@ void TFrmMain::CreateFeatures()
     // Each feature registers its commands with the host; they live as long as the window.
     FFeatures = {new TFilesFeature(*this), new TEditFeature(*this), new TWindowFeature(*this),
                  new TSyntaxFeature(*this), new TExportFeature(*this), RegisterFindCommands(*this),
-                 new TCompareFeature(*this), new TFileChangeFeature(*this)};
+                 new TCompareFeature(*this), new TFileChangeFeature(*this), new TRecoveryFeature(*this)};
 }
 
 void TFrmMain::CmdAboutQuilloryExecute()
@@ -516,23 +517,20 @@ bool TFrmMain::CommitSession(bool mayAsk)
 
 QString TFrmMain::RecoveryFolder() const
 {
-    return FFolders.DataFolder + QStringLiteral("Recover/") + QString::number(Handle());
+    const TRecoveryFeature* recovery = TRecoveryFeature::Of(this);
+    return recovery ? recovery->Folder() : QString();
 }
 
 void TFrmMain::RemoveRecoveryFolder()
 {
-    const QString folder = RecoveryFolder();
-    if (!QFileInfo(folder).isDir())
-        return;
-    // Read-only files must not keep the folder alive.
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::ReadOwner
-                                        | QFileDevice::ExeOwner);
-    }
-    QDir(folder).removeRecursively();
+    if (TRecoveryFeature* recovery = TRecoveryFeature::Of(this))
+        recovery->RemoveFolder();
+}
+
+void TFrmMain::RecoverySave()
+{
+    if (TRecoveryFeature* recovery = TRecoveryFeature::Of(this))
+        recovery->SaveNow();
 }
 
 QString TFrmMain::DockLayoutFile() const
@@ -613,4 +611,3 @@ void TFrmMain::SaveAutomaticWorkspace() {}
 void TFrmMain::SaveClipboardHistory() {}
 void TFrmMain::LoadClipboardHistory() {}
 void TFrmMain::WMCheckVersion() {}
-void TFrmMain::RecoverySave() {}

@@ -2,6 +2,7 @@
 // recent lists, and the export and import of settings.
 #include "app/shell/frm_main.h"
 
+#include "app/documents/recovery_feature.h"
 #include "app/host/main_commands.h"
 #include "app/shell/main_status.h"
 #include "app/ui/task_dialog.h"
@@ -89,6 +90,8 @@ void TFrmMain::ApplyOptions()
 {
     FStatus->SetStatusItems(FAppOptions.StatusItems);
     RefreshTabCaptions();
+    if (TRecoveryFeature* recovery = TRecoveryFeature::Of(this))
+        recovery->ApplyOptions();
     // Documents and panels take the records here as they arrive.
 }
 

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSet>
+#include <QStringEncoder>
 
 namespace {
 
@@ -97,12 +98,26 @@ TRecoveryIndex ReadRecoveryIndex(QByteArrayView bytes)
     return index;
 }
 
-QByteArray RecoveryCopyBytes(QByteArrayView utf8, TVMEncoding encoding, TVMLineBreak lineBreak)
+QByteArray RecoveryCopyBytes(QByteArrayView utf8, TVMEncoding encoding)
 {
-    TVMEncoding family = encoding == enUtf8NoSig ? enUtf8 : encoding;
-    if (family == enAnsi && !FitsAnsi(Utf8ToUnicode(utf8)))
-        family = enUtf8;
-    return EncodeUtf8Text(utf8, family, lineBreak);
+    // The text as the document holds it, line breaks included: what is restored is what was there.
+    switch (encoding) {
+    case enUnicode:
+    case enBigEndian: {
+        QStringEncoder encoder(encoding == enUnicode ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+        return EncodingSignature(encoding).toByteArray() + QByteArray(encoder.encode(Utf8ToUnicode(utf8)));
+    }
+    case enAnsi: {
+        bool lossless = true;
+        QByteArray ansi = UnicodeToAnsi(Utf8ToUnicode(utf8), &lossless);
+        if (lossless)
+            return ansi;
+        break;
+    }
+    default:
+        break;
+    }
+    return Utf8Signature.toByteArray() + utf8.toByteArray();
 }
 
 QString RecoveryCopyText(QByteArrayView bytes)
@@ -144,10 +159,12 @@ TRecoveryWrite WriteRecoveryFolder(const QString& folder, const QList<TRecoveryD
         } else {
             anyModified = true;
             QString name = QFileInfo(d.KeepCopy).fileName();
-            if (d.KeepCopy.isEmpty() || !QFileInfo::exists(prefix + name) || taken.contains(name)) {
+            if (!d.KeepCopy.isEmpty() && (!QFileInfo::exists(prefix + name) || taken.contains(name)))
+                return fail(QStringLiteral("The recovery copy \"%1\" is missing").arg(QDir::toNativeSeparators(d.KeepCopy)));
+            if (d.KeepCopy.isEmpty()) {
                 name = NewCopyName(folder, taken);
                 QString error;
-                if (!WriteOwnFile(prefix + name, RecoveryCopyBytes(d.Utf8, d.Encoding, d.LineBreak), &error))
+                if (!WriteOwnFile(prefix + name, RecoveryCopyBytes(d.Utf8, d.Encoding), &error))
                     return fail(error);
                 written << name;
             } else {

@@ -38,10 +38,10 @@ struct TRecoveryIndex {
 TRecoveryIndex ReadRecoveryIndex(QByteArrayView bytes);
 
 // The bytes of a recovery copy: the document's encoding family with its signature (ANSI, UTF-16
-// little- or big-endian, UTF-8 with signature for both UTF-8 kinds) and its own line breaks, so
-// the copy holds what a save would have written. An ANSI document holding characters the code
-// page cannot hold is copied as UTF-8 with signature instead of losing them.
-QByteArray RecoveryCopyBytes(QByteArrayView utf8, TVMEncoding encoding, TVMLineBreak lineBreak);
+// little- or big-endian, UTF-8 with signature for both UTF-8 kinds), and the text with its line
+// breaks exactly as the document holds it. An ANSI document holding characters the code page
+// cannot hold is copied as UTF-8 with signature instead of losing them.
+QByteArray RecoveryCopyBytes(QByteArrayView utf8, TVMEncoding encoding);
 // The text of a recovery copy, its encoding told by the signature (none: ANSI).
 QString RecoveryCopyText(QByteArrayView bytes);
 
@@ -50,9 +50,9 @@ struct TRecoveryDocument {
     bool Modified = false;
     QString Document;   // path; "unsaved" for a modified document without a file
     QString KeepCopy;   // a modified document whose text has not changed since its copy was written
+                        // (the write fails when that copy is gone)
     QByteArray Utf8;    // otherwise the text to copy
     TVMEncoding Encoding = enUtf8NoSig;
-    TVMLineBreak LineBreak = LbUnix;
 };
 
 struct TRecoveryWrite {

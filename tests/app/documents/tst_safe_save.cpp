@@ -155,8 +155,11 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QByteArray now = f.readAll();
             const int lines = now.startsWith(a) ? AddedLines(now, a.size()) : -1;
-            // Each save that began adds one line, or none when it was killed before the rename.
-            QVERIFY2(lines >= added && lines <= added + target + 1,
+            // Each save that began adds one line, or none when it was killed before the rename. On a
+            // busy machine the child may finish more saves than the first round suggested: the
+            // saves it announced are the bound.
+            const int begun = int(output.count("saving "));
+            QVERIFY2(lines >= added && lines <= added + std::max(target + 1, begun),
                      qPrintable(QStringLiteral("round %1: %2 bytes on disk, %3 lines added before")
                                     .arg(round).arg(now.size()).arg(added)));
             added = lines;

@@ -82,24 +82,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("encoding");
-        QTest::addColumn<int>("lineBreak");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("UTF-8 with signature") << "a\u00e9\nb" << int(enUtf8) << int(LbUnix) << QByteArray("\xef\xbb\xbf" "a\xc3\xa9\nb");
-        QTest::newRow("UTF-8 without signature gets one") << "x\r\ny" << int(enUtf8NoSig) << int(LbDOS) << QByteArray("\xef\xbb\xbfx\r\ny");
-        QTest::newRow("ANSI") << "\u20ac\r" << int(enAnsi) << int(LbMac) << QByteArray("\x80\r");
+        QTest::newRow("UTF-8 with signature") << "a\u00e9\nb" << int(enUtf8) << QByteArray("\xef\xbb\xbf" "a\xc3\xa9\nb");
+        QTest::newRow("UTF-8 without signature gets one") << "x\r\ny" << int(enUtf8NoSig) << QByteArray("\xef\xbb\xbfx\r\ny");
+        QTest::newRow("ANSI, line breaks as they are") << "\u20ac\r\n\r" << int(enAnsi) << QByteArray("\x80\r\n\r");
         QTest::newRow("ANSI holding more than the code page is UTF-8")
-            << "\u65e5\U0001F600" << int(enAnsi) << int(LbUnix) << QByteArray("\xef\xbb\xbf\xe6\x97\xa5\xf0\x9f\x98\x80");
-        QTest::newRow("UTF-16 little-endian") << "A\U0001F600" << int(enUnicode) << int(LbUnix)
+            << "\u65e5\U0001F600" << int(enAnsi) << QByteArray("\xef\xbb\xbf\xe6\x97\xa5\xf0\x9f\x98\x80");
+        QTest::newRow("UTF-16 little-endian") << "A\U0001F600" << int(enUnicode)
                                               << QByteArray("\xff\xfe" "A\0\x3d\xd8\x00\xde", 8);
-        QTest::newRow("UTF-16 big-endian") << "A" << int(enBigEndian) << int(LbUnix) << QByteArray("\xfe\xff\0A", 4);
+        QTest::newRow("UTF-16 big-endian") << "A" << int(enBigEndian) << QByteArray("\xfe\xff\0A", 4);
     }
     void CopiesKeepTheEncodingFamily()
     {
         QFETCH(QString, text);
         QFETCH(int, encoding);
-        QFETCH(int, lineBreak);
         QFETCH(QByteArray, bytes);
-        const QByteArray copy = RecoveryCopyBytes(text.toUtf8(), TVMEncoding(encoding), TVMLineBreak(lineBreak));
+        const QByteArray copy = RecoveryCopyBytes(text.toUtf8(), TVMEncoding(encoding));
         QCOMPARE(copy.toHex(' '), bytes.toHex(' '));
         QCOMPARE(RecoveryCopyText(copy), text);
     }
@@ -110,9 +108,9 @@ private Q_SLOTS:
         QTemporaryDir root;
         const QString folder = root.filePath(QStringLiteral("Recover/4242"));
         QList<TRecoveryDocument> docs(3);
-        docs[0] = {true, QStringLiteral("/home/u/a.txt"), {}, "alpha\n", enUtf8NoSig, LbUnix};
-        docs[1] = {false, QStringLiteral("/home/u/b.txt"), {}, {}, enUtf8NoSig, LbUnix};
-        docs[2] = {true, RecoveryUnsaved, {}, "new \xf0\x9f\x98\x80", enUnicode, LbUnix};
+        docs[0] = {true, QStringLiteral("/home/u/a.txt"), {}, "alpha\n", enUtf8NoSig};
+        docs[1] = {false, QStringLiteral("/home/u/b.txt"), {}, {}, enUtf8NoSig};
+        docs[2] = {true, RecoveryUnsaved, {}, "new \xf0\x9f\x98\x80", enUnicode};
         TRecoveryWrite w = WriteRecoveryFolder(folder, docs, QStringLiteral("now"), {});
         QVERIFY2(w.Ok, qPrintable(w.Error));
         QCOMPARE(w.Copies.size(), 3);

@@ -1,0 +1,62 @@
+// Crash recovery, the writing side: while documents are open, a timer copies the text of every
+// modified document into this instance's own recovery folder and writes the index of all open
+// documents; a clean shutdown removes the folder. The folder is named by a number, created by
+// this instance alone, and holds a lock for as long as the instance runs, so a folder whose lock
+// is free was left behind by a run that ended abnormally.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <thread>
+
+class QLockFile;
+class TMainHost;
+struct TRecoveryWrite;
+
+class TRecoveryFeature : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TRecoveryFeature(TMainHost& host);
+    ~TRecoveryFeature() override;
+
+    static TRecoveryFeature* Of(const QObject* window);
+    static QString LockFileName();
+
+    // The timer's interval and whether it runs, from the settings ("Recover", "RecoverInterval").
+    void ApplyOptions();
+    // One recovery save: snapshots the modified documents here and writes them on a worker.
+    // Does nothing while no document is open, or while the previous write is still running.
+    void SaveNow();
+    // Waits for a write that is running (tests, and before the folder is removed).
+    void WaitForWrite();
+    // This instance's folder; empty before the first save.
+    QString Folder() const { return FFolder; }
+    // The clean shutdown: the folder and its lock go.
+    void RemoveFolder();
+
+Q_SIGNALS:
+    // A write finished (ok or not); error is empty when it succeeded.
+    void Written(const QString& error);
+
+private:
+    bool EnsureFolder();
+    void WriteDone(const TRecoveryWrite& result, const QList<qint64>& handles, const QList<quint64>& versions);
+
+    TMainHost& FHost;
+    QTimer FTimer;
+    QString FFolder;
+    std::unique_ptr<QLockFile> FLock;
+    std::thread FWorker;
+    bool FWriting = false;
+    // Per document handle: the copy written last time and the text version it holds.
+    struct TCopy {
+        QString Path;
+        quint64 Version = 0;
+    };
+    QHash<qint64, TCopy> FCopies;
+};
