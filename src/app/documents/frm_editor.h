@@ -25,7 +25,7 @@ struct TTextFileRead;
 enum TSplitMode { SmHorizontal, SmVertical };
 // What the warning strip above the text is about: the file changed on disk, the file is gone,
 // the text as it was read, a document that follows its file (no close button).
-enum TFrameWarning { fwNone, fwFileChanged, fwReadText, fwFileGone, fwMonitored };
+enum TFrameWarning { fwNone, fwFileChanged, fwReadText, fwFileGone, fwMonitored, fwRecovered, fwRecoveredUnsaved };
 
 // What a frame knows of its document and file.
 struct TFrameState

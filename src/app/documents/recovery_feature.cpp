@@ -1,8 +1,10 @@
 #include "app/documents/recovery_feature.h"
 
 #include "app/documents/frm_editor.h"
+#include "app/documents/frm_recovered_files.h"
 #include "app/editor/editor_control.h"
 #include "app/host/main_host.h"
+#include "app/ui/task_dialog.h"
 #include "core/files/data_folders.h"
 #include "core/files/recovery_files.h"
 #include "core/settings/settings.h"
@@ -10,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QLockFile>
 #include <QPointer>
@@ -166,4 +169,141 @@ void TRecoveryFeature::RemoveFolder()
     FLock.reset();
     RemoveRecoveryFolder(FFolder);
     FCopies.clear();
+}
+
+QString TRecoveryFeature::RecoveredStripText(const QString& fileName)
+{
+    return QStringLiteral("<b>") + fileName.toHtmlEscaped()
+           + QStringLiteral("</b> have been recovered. You can <a href=\"reload\">reload</a> it or "
+                            "<a href=\"compare\">compare</a> to see the difference to the original file.");
+}
+
+QString TRecoveryFeature::RecoveredUnsavedStripText(const QString& fileName)
+{
+    return (fileName.isEmpty() ? QStringLiteral("This file") : QStringLiteral("<b>") + fileName.toHtmlEscaped() + QStringLiteral("</b>"))
+           + QStringLiteral(" have been recovered. It was not saved or the original file cannot be found.");
+}
+
+bool TRecoveryFeature::RestoreAtStartUp()
+{
+    if (!FHost.AppOptions().Recover)
+        return true;
+    const QString root = FHost.Folders().DataFolder + QStringLiteral("Recover/");
+    const QStringList names = QDir(root).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QString& name : names) {
+        bool number = false;
+        name.toLongLong(&number);
+        const QString folder = root + name;
+        if (!number || folder == FFolder || !QFileInfo::exists(folder + QLatin1Char('/') + RecoveryIndexName))
+            continue;
+        // A running instance holds its folder's lock; a folder whose lock is free was left behind.
+        QLockFile lock(folder + QLatin1Char('/') + LockFileName());
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0))
+            continue;
+        const bool offered = RestoreFolder(folder);
+        lock.unlock();
+        return !offered;
+    }
+    return true;
+}
+
+bool TRecoveryFeature::RestoreFolder(const QString& folder)
+{
+    const QString prefix = folder + QLatin1Char('/');
+    const bool doRestore = QFileInfo::exists(prefix + RecoveryDoRestoreName);
+    QFile indexFile(prefix + RecoveryIndexName);
+    const TRecoveryIndex index = indexFile.open(QIODevice::ReadOnly) ? ReadRecoveryIndex(indexFile.readAll()) : TRecoveryIndex{{}, {1}};
+    indexFile.close();
+    QList<TRecoveryIndexEntry> recover;
+    QStringList reopen;
+    for (const TRecoveryIndexEntry& e : index.Entries) {
+        if (e.Modified())
+            recover << e;
+        else if (QFileInfo::exists(e.Document))
+            reopen << e.Document;
+    }
+    QStringList problems;
+    if (!index.BadLines.isEmpty()) {
+        QStringList numbers;
+        for (int line : index.BadLines)
+            numbers << QString::number(line);
+        problems << QStringLiteral("Lines %1 of \"%2\" could not be read.").arg(numbers.join(QStringLiteral(", ")), RecoveryIndexName);
+    }
+    bool offered = false;
+    // Copies listed without the flag (a write cut short by an older version) are offered all the
+    // same: they are never removed unseen.
+    if (doRestore || !recover.isEmpty()) {
+        offered = true;
+        FHost.CloseSplash();
+        TFrmRecoveredFiles dialog(FHost.HostWindow());
+        for (const TRecoveryIndexEntry& e : std::as_const(recover))
+            dialog.AddEntry(e.Document, e.When);
+        if (dialog.Run()) {
+            for (int i = 0; i < recover.size(); ++i) {
+                QString error;
+                if (dialog.IsChecked(i) && !RecoverEntry(recover[i].First, recover[i].Document, &error))
+                    problems << error;
+            }
+            if (dialog.RestoreWorkspace())
+                for (const QString& path : std::as_const(reopen))
+                    FHost.LoadFile(path, false);
+        }
+    } else if (!reopen.isEmpty()) {
+        offered = true;
+        TTaskDialogInfo spec;
+        spec.Icon = tiWarning;
+        spec.MainText = QStringLiteral("Quillory encountered a problem and was unexpectedly shutdown. We are sorry for this inconvenience");
+        spec.Content = QStringLiteral("Do you wish to restore last known workspace?");
+        spec.Buttons = {{tbYes, QStringLiteral("&Yes"), {}}, {tbNo, QStringLiteral("&No"), {}}};
+        spec.CancelButton = tbNo;
+        if (TDialogService::Ask(spec, FHost.HostWindow()).Button == tbYes)
+            for (const QString& path : std::as_const(reopen))
+                FHost.LoadFile(path, false);
+    }
+    if (problems.isEmpty()) {
+        RemoveRecoveryFolder(folder);
+    } else {
+        // What could not be read stays where it is, for the user to look at; the folder is not
+        // offered again.
+        QFile::rename(prefix + RecoveryIndexName, prefix + QStringLiteral("Index.unread"));
+        TDialogService::ShowMessage(tiWarning, QStringLiteral("Not everything could be recovered"),
+                                    problems.join(QLatin1Char('\n')) + QStringLiteral("\nThe recovery files are kept in \"")
+                                        + QDir::toNativeSeparators(folder) + QStringLiteral("\"."),
+                                    FHost.HostWindow());
+    }
+    return offered;
+}
+
+bool TRecoveryFeature::RecoverEntry(const QString& copy, const QString& document, QString* error)
+{
+    QFile file(QDir::fromNativeSeparators(copy));
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("The recovered text of \"%1\" could not be read: %2").arg(document, file.errorString());
+        return false;
+    }
+    const QString text = RecoveryCopyText(file.readAll());
+    const bool hasFile = document != RecoveryUnsaved && QFileInfo::exists(document);
+    TFrmEditor* frame = nullptr;
+    if (hasFile && FHost.LoadFile(document, false))
+        frame = FHost.CurrentFrame();
+    if (!frame)
+        frame = FHost.CreateFrame(false);
+    if (!frame) {
+        *error = QStringLiteral("No document could be made for the recovered text of \"%1\".").arg(document);
+        return false;
+    }
+    TEditorControl* editor = frame->Editor();
+    // One step: Undo brings back the file's text.
+    editor->BeginUndoAction();
+    editor->ReplaceRange(0, editor->TextLength(), text);
+    editor->EndUndoAction();
+    editor->SetModified(true);
+    editor->ClearLineMarks(lmChanged);
+    if (hasFile && frame->State().Document == document)
+        frame->ShowWarning(RecoveredStripText(QFileInfo(document).fileName()), fwRecovered);
+    else
+        frame->ShowWarning(RecoveredUnsavedStripText(document == RecoveryUnsaved ? QString() : QFileInfo(document).fileName()),
+                           fwRecoveredUnsaved);
+    return true;
 }

@@ -39,12 +39,25 @@ public:
     // The clean shutdown: the folder and its lock go.
     void RemoveFolder();
 
+    // At start-up: the first folder left behind by a run that ended abnormally (one whose lock no
+    // running instance holds) is offered: its modified texts in the "Quillory Recovered Files"
+    // dialog, or the question whether to reopen the documents that were open. The folder is
+    // removed afterwards, so it is offered once. Returns whether the automatic workspace may
+    // still be restored (nothing was offered).
+    bool RestoreAtStartUp();
+    // The strip texts of recovered documents.
+    static QString RecoveredStripText(const QString& fileName);
+    static QString RecoveredUnsavedStripText(const QString& fileName);
+
 Q_SIGNALS:
     // A write finished (ok or not); error is empty when it succeeded.
     void Written(const QString& error);
 
 private:
     bool EnsureFolder();
+    bool RestoreFolder(const QString& folder);
+    // Opens one recovered text; false (and why) when its copy cannot be read.
+    bool RecoverEntry(const QString& copy, const QString& document, QString* error);
     void WriteDone(const TRecoveryWrite& result, const QList<qint64>& handles, const QList<quint64>& versions);
 
     TMainHost& FHost;

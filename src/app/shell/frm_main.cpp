@@ -271,6 +271,10 @@ void TFrmMain::AppLoaded()
     if (FAppOptions.CleanObsoleteHistory)
         CleanObsoleteHistory();
     RefreshRecentMenus();
+    // Texts left behind by a run that ended abnormally come first; the automatic workspace only
+    // when nothing was offered.
+    if (TRecoveryFeature* recovery = TRecoveryFeature::Of(this))
+        FWorkspaceMayBeRestored = recovery->RestoreAtStartUp();
 
     if (!FArguments.isEmpty() && !FArguments.first().isEmpty())
         RunCommandLine(FArguments, false);

@@ -188,6 +188,8 @@ private:
     bool FFirstRun = false;
     bool FExiting = false;
     bool FAppReady = false;
+    // No recovery was offered at start-up: the automatic workspace may be restored.
+    bool FWorkspaceMayBeRestored = true;
     bool FShown = false;
     bool FClosed = false;
     QStringList FPendingHandOvers; // handed over before the second start-up stage finished

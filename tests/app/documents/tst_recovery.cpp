@@ -3,6 +3,7 @@
 #include "quill_files.h"
 #include "quill_main_window.h"
 #include "app/documents/frm_editor.h"
+#include "app/documents/frm_recovered_files.h"
 #include "app/documents/recovery_feature.h"
 #include "app/editor/editor_control.h"
 #include "app/shell/frm_main.h"
@@ -123,13 +124,14 @@ private Q_SLOTS:
     {
         TRecoveryFeature* feature = Feature();
         feature->RemoveFolder();
+        // A new instance (a window of its own) that finds, by its first save, a folder of its
+        // process number left behind.
+        auto other = MakeTestMainWindow(FData.path());
         const QString root = FData.path() + QStringLiteral("/Recover/");
         const QString theirs = root + QString::number(QCoreApplication::applicationPid());
         QVERIFY(QDir().mkpath(theirs));
         WriteAll(theirs + QStringLiteral("/Index.dat"), "/x/TMP00001.trf|unsaved|t\r\n");
         WriteAll(theirs + QStringLiteral("/TMP00001.trf"), "lost work");
-        // A new window (a new instance's feature) writes elsewhere.
-        auto other = MakeTestMainWindow(FData.path());
         TFrmEditor* frame = other->CreateFrame(false);
         frame->Editor()->InsertAtCaret(QStringLiteral("mine"));
         TRecoveryFeature* mine = TRecoveryFeature::Of(other.get());
@@ -142,6 +144,100 @@ private Q_SLOTS:
         mine->RemoveFolder();
         other.reset();
         QCOMPARE(Read(theirs + QStringLiteral("/TMP00001.trf")), QByteArray("lost work"));
+    }
+
+    // A folder left behind with a flag: the dialog lists the modified texts; recovering opens
+    // each file with its recovered text (modified, one undo step from the file's), a text that
+    // was never saved or whose file is gone as a new document, reopens the others, and removes
+    // the folder so it is offered once.
+    void LeftBehindTextsAreOfferedOnceAtTheNextStart()
+    {
+        QTemporaryDir data;
+        QTemporaryDir work;
+        const QString folder = data.filePath(QStringLiteral("Recover/77"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString a = work.filePath(QStringLiteral("a.txt"));
+        const QString b = work.filePath(QStringLiteral("b.txt"));
+        const QString gone = work.filePath(QStringLiteral("gone.txt"));
+        WriteAll(a, "on disk\n");
+        WriteAll(b, "reopened\n");
+        WriteAll(folder + QStringLiteral("/TMP00001.trf"), "\xef\xbb\xbfrecovered \xf0\x9f\x98\x80\n");
+        WriteAll(folder + QStringLiteral("/TMP00002.trf"), QByteArray("\xff\xfen\0e\0w\0", 8));
+        WriteAll(folder + QStringLiteral("/TMP00003.trf"), "caf\xe9");
+        WriteAll(folder + QStringLiteral("/DoRestore.dat"), "");
+        WriteAll(folder + QStringLiteral("/Index.dat"),
+                 (folder + "/TMP00001.trf|" + a + "|15/12/2026 10:00:00\r\n"
+                  + ";OK|" + b + "|15/12/2026 10:00:00\r\n"
+                  + folder + "/TMP00002.trf|unsaved|15/12/2026 10:00:01\r\n"
+                  + folder + "/TMP00003.trf|" + gone + "|15/12/2026 10:00:02\r\n")
+                     .toUtf8());
+        QList<QStringList> listed;
+        TFrmRecoveredFiles::SetTestResponder([&listed](TFrmRecoveredFiles& dialog) {
+            for (int i = 0; i < dialog.EntryCount(); ++i)
+                listed << dialog.EntryTexts(i);
+            return dialog.RestoreWorkspace();
+        });
+        auto main = MakeTestMainWindow(data.path());
+        TFrmRecoveredFiles::SetTestResponder(nullptr);
+        QCOMPARE(listed, (QList<QStringList>{{"a.txt", "15/12/2026 10:00:00", QDir::toNativeSeparators(work.path())},
+                                             {"unsaved", "15/12/2026 10:00:01", ""},
+                                             {"gone.txt", "15/12/2026 10:00:02", QDir::toNativeSeparators(work.path())}}));
+        QCOMPARE(main->FrameCount(), 4);
+        QStringList texts;
+        for (int i = 0; i < main->FrameCount(); ++i)
+            texts << main->FrameAt(i)->Editor()->Text();
+        QCOMPARE(texts, (QStringList{"recovered \U0001F600\n", "new", "caf\u00e9", "reopened\n"}));
+        TFrmEditor* recovered = main->FrameAt(0);
+        QCOMPARE(recovered->State().Document, a);
+        QVERIFY(recovered->Editor()->Modified());
+        QCOMPARE(int(recovered->Warning()), int(fwRecovered));
+        QCOMPARE(recovered->Editor()->LineMarks(lmChanged), QList<int>());
+        recovered->Editor()->Undo();
+        QCOMPARE(recovered->Editor()->Text(), QStringLiteral("on disk\n"));
+        QCOMPARE(int(main->FrameAt(1)->Warning()), int(fwRecoveredUnsaved));
+        QCOMPARE(int(main->FrameAt(2)->Warning()), int(fwRecoveredUnsaved));
+        QVERIFY(!main->FrameAt(2)->FileExists());
+        QVERIFY(!main->FrameAt(3)->Editor()->Modified());
+        QVERIFY(!QFileInfo::exists(folder));
+        for (int i = 0; i < main->FrameCount(); ++i)
+            main->FrameAt(i)->Editor()->SetModified(false);
+    }
+
+    // Without the flag, only unmodified documents: the question, Yes reopens them. A folder
+    // whose lock a running instance holds is never offered; a line that cannot be read keeps
+    // the folder's files and says so.
+    void TheQuestionTheLockAndUnreadableLines()
+    {
+        QTemporaryDir data;
+        QTemporaryDir work;
+        const QString b = work.filePath(QStringLiteral("b.txt"));
+        WriteAll(b, "b\n");
+        const QString live = data.filePath(QStringLiteral("Recover/5"));
+        const QString left = data.filePath(QStringLiteral("Recover/6"));
+        QVERIFY(QDir().mkpath(live));
+        QVERIFY(QDir().mkpath(left));
+        WriteAll(live + QStringLiteral("/Index.dat"), (";OK|" + b + "|t\r\n").toUtf8());
+        QLockFile running(live + QLatin1Char('/') + TRecoveryFeature::LockFileName());
+        QVERIFY(running.tryLock(0));
+        WriteAll(left + QStringLiteral("/Index.dat"), (";OK|" + b + "|t\r\nbroken line\r\n").toUtf8());
+        QList<TTaskDialogInfo> asked;
+        TDialogService::SetResponder([&asked](const TTaskDialogInfo& spec) {
+            asked << spec;
+            TTaskDialogResult r;
+            r.Button = tbYes;
+            return r;
+        });
+        auto main = MakeTestMainWindow(data.path());
+        TDialogService::SetResponder([](const TTaskDialogInfo&) { return TTaskDialogResult{}; });
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[0].Content, QStringLiteral("Do you wish to restore last known workspace?"));
+        QCOMPARE(asked[1].MainText, QStringLiteral("Not everything could be recovered"));
+        QVERIFY(asked[1].Content.contains(QStringLiteral("Lines 2 of \"Index.dat\" could not be read.")));
+        QCOMPARE(main->FrameCount(), 1);
+        QCOMPARE(main->FrameAt(0)->State().Document, b);
+        QVERIFY(QFileInfo::exists(live + QStringLiteral("/Index.dat")));
+        QVERIFY(QFileInfo::exists(left + QStringLiteral("/Index.unread")));
+        QVERIFY(!QFileInfo::exists(left + QStringLiteral("/Index.dat")));
     }
 };
 
