@@ -251,12 +251,12 @@ TdxfExpressionExplorer::~TdxfExpressionExplorer() = default;
 
 QString TdxfExpressionExplorer::CalcCancelledText()
 {
-    return QStringLiteral("The calculation was stopped (Escape)");
+    return QStringLiteral("Stopped by Escape");
 }
 
 QString TdxfExpressionExplorer::StepLimitText(qint64 limit)
 {
-    return QStringLiteral("The calculation was stopped after %1 loop rounds (setting \"CalcStepLimit\")").arg(limit);
+    return QStringLiteral("Stopped after %1 loop rounds (CalcStepLimit)").arg(limit);
 }
 
 int TdxfExpressionExplorer::LineOfPosition(qsizetype position) const
