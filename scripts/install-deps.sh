@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools
   libqscintilla2-qt6-dev libhunspell-dev hunspell-en-us libpcre2-dev
   fonts-dejavu-core fonts-noto-mono fonts-droid-fallback
-  xvfb xauth xdotool imagemagick time
+  xvfb xauth xdotool imagemagick time bc
   vim
   unrtf libxml2-utils
   python3

@@ -19,6 +19,7 @@
 #include "app/shell/frm_splash.h"
 #include "app/shell/main_status.h"
 #include "app/shell/window_feature.h"
+#include "app/texttools/expression_feature.h"
 #include "app/ui/task_dialog.h"
 #include "core/language/syntax_file.h"
 #include "core/settings/form_position.h"
@@ -184,7 +185,8 @@ void TFrmMain::CreateFeatures()
     // Each feature registers its commands with the host; they live as long as the window.
     FFeatures = {new TFilesFeature(*this), new TEditFeature(*this), new TWindowFeature(*this),
                  new TSyntaxFeature(*this), new TExportFeature(*this), RegisterFindCommands(*this),
-                 new TCompareFeature(*this), new TFileChangeFeature(*this), new TRecoveryFeature(*this)};
+                 new TCompareFeature(*this), new TFileChangeFeature(*this), new TRecoveryFeature(*this),
+                 new TExpressionFeature(*this)};
 }
 
 void TFrmMain::CmdAboutQuilloryExecute()

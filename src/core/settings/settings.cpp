@@ -142,6 +142,7 @@ const std::initializer_list<A> GeneralFullKeys = {
     A::I("DefaultEOL", &TAppOptions::DefaultEOL, 0, 2),
     A::I("DefaultEncoding", &TAppOptions::DefaultEncoding, 0, 4),
     A::I("TabFileNameCutAt", &TAppOptions::TabFileNameCutAt, 0, 1024),
+    A::I("CalcStepLimit", &TAppOptions::CalcStepLimit, 1, std::numeric_limits<int>::max()),
 };
 
 // "General" keys that only the essential save writes, in the groups it writes them in.

@@ -100,6 +100,8 @@ struct TAppOptions
     int DefaultEncoding = 3;
 #endif
     int TabFileNameCutAt = 33;
+    // Loop rounds a "Calculate Expression" program may run before it is stopped.
+    int CalcStepLimit = 10000000;
 
     // Section "Display"
     int HighColor = 2;
