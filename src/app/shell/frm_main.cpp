@@ -18,6 +18,7 @@
 #include "app/shell/frm_splash.h"
 #include "app/shell/main_status.h"
 #include "app/shell/window_feature.h"
+#include "app/texttools/texttools_feature.h"
 #include "app/ui/task_dialog.h"
 #include "core/language/syntax_file.h"
 #include "core/settings/form_position.h"
@@ -183,7 +184,8 @@ void TFrmMain::CreateFeatures()
     // Each feature registers its commands with the host; they live as long as the window.
     FFeatures = {new TFilesFeature(*this), new TEditFeature(*this), new TWindowFeature(*this),
                  new TSyntaxFeature(*this), new TExportFeature(*this), RegisterFindCommands(*this),
-                 new TCompareFeature(*this), new TFileChangeFeature(*this)};
+                 new TCompareFeature(*this), new TFileChangeFeature(*this),
+                 new TTextToolsFeature(*this)};
 }
 
 void TFrmMain::CmdAboutQuilloryExecute()
