@@ -65,6 +65,16 @@ int main(int argc, char** argv)
     editor->SetCaretPosition(0);
     const QByteArray before = editor->Utf8Text().toByteArray();
     const double loadSeconds = step.nsecsElapsed() / 1e9;
+    // A user opens the file and then sorts it: the background formatting of the opened text is
+    // over by then (it is waited for here, outside the timing, for at most 60 s).
+    bool formatted = false;
+    QObject::connect(editor, &TEditorControl::FormattingProgress, [&formatted](int percent) {
+        formatted = formatted || percent >= 100;
+    });
+    QElapsedTimer settle;
+    settle.start();
+    while (!formatted && settle.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QCoreApplication::processEvents();
     main->UpdateControls();
 

@@ -40,6 +40,8 @@ QByteArray LineBreakBytes(const TEditorControl* editor)
 QByteArrayView Utf8Of(const TEditorControl* editor, int start, int length)
 {
     const QByteArrayView all = editor->Utf8Text();
+    if (start == 0 && length >= editor->TextLength())
+        return all;
     TUtf8Cursor cursor(all);
     const qsizetype from = cursor.ByteAt(start);
     const qsizetype to = cursor.ByteAt(qsizetype(start) + length);
