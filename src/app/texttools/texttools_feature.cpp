@@ -218,14 +218,18 @@ TTextToolsFeature::TTextToolsFeature(TMainHost& host) : QObject(host.HostWindow(
         const QString quote = action ? action->text() : QString();
         commands->SetHandler(name, current([this, quote](TFrmEditor* f) { Quote(f, quote); }));
     }
-    // The box at the end of the Quote menu quotes with whatever is typed into it.
+    // The box at the end of the Quote menu, in the place the catalogue keeps for it, quotes with
+    // whatever is typed into it.
     if (QMenu* menu = commands->Menu(u"MenuQuote")) {
         auto* box = new QLineEdit(menu);
-        box->setObjectName(QStringLiteral("QuoteEdit"));
         box->setPlaceholderText(QStringLiteral("Quote string"));
         auto* boxAction = new QWidgetAction(menu);
+        boxAction->setObjectName(QStringLiteral("QuoteEdit"));
         boxAction->setDefaultWidget(box);
-        menu->addAction(boxAction);
+        QMenu* place = commands->Menu(u"QuoteEdit");
+        menu->insertAction(place ? place->menuAction() : nullptr, boxAction);
+        if (place)
+            menu->removeAction(place->menuAction());
         connect(box, &QLineEdit::returnPressed, this, [this, box, menu] {
             const QString quote = box->text();
             menu->close();
