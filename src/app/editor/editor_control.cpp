@@ -376,7 +376,7 @@ void TEditorControl::AppendFromFile(QByteArrayView utf8)
         FShared->Reserved = needed + std::clamp<qint64>(needed, 1 << 20, MaxAhead);
         SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(FShared->Reserved));
     }
-    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), const_cast<char*>(utf8.data()));
     FlushChanges();
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     for (const auto& [view, on] : tracking) {
@@ -534,6 +534,21 @@ bool TEditorControl::IsColumnBlock() const
 {
     const long mode = SendScintilla(SCI_GETSELECTIONMODE);
     return mode == SC_SEL_RECTANGLE || mode == SC_SEL_THIN;
+}
+
+QList<QPair<int, int>> TEditorControl::SelectionRanges() const
+{
+    QList<QPair<int, int>> ranges;
+    if (!IsColumnBlock())
+        return {{SelStart(), SelLength()}};
+    const long count = SendScintilla(SCI_GETSELECTIONS);
+    for (long i = 0; i < count; ++i) {
+        const int start = ToUtf16(SendScintilla(SCI_GETSELECTIONNSTART, static_cast<unsigned long>(i)));
+        const int end = ToUtf16(SendScintilla(SCI_GETSELECTIONNEND, static_cast<unsigned long>(i)));
+        ranges.append({start, end - start});
+    }
+    std::sort(ranges.begin(), ranges.end());
+    return ranges;
 }
 
 TColumnBlock TEditorControl::ColumnBlock() const
@@ -767,6 +782,16 @@ void TEditorControl::ReplaceRange(int start, int length, const QString& text)
     const QByteArray utf8 = text.toUtf8();
     SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
     SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), const_cast<char*>(utf8.constData()));
+    FlushChanges();
+}
+
+void TEditorControl::ReplaceRangeUtf8(int start, int length, QByteArrayView utf8)
+{
+    start = ClampPosition(start);
+    const long from = ToByte(start);
+    const long to = ToByte(ClampPosition(start + qMax(0, length)));
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), const_cast<char*>(utf8.data()));
     FlushChanges();
 }
 

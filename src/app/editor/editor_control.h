@@ -169,6 +169,9 @@ public:
     void SelectAll();
     void SelectWord();
     bool IsColumnBlock() const;
+    // The selected text of each row of a column block, top to bottom, as (start, length); one
+    // range for any other selection.
+    QList<QPair<int, int>> SelectionRanges() const;
     TColumnBlock ColumnBlock() const;
     void SetColumnBlock(const TColumnBlock& block);
 
@@ -212,6 +215,8 @@ public:
     // Editing.
     void InsertAtCaret(const QString& text);
     void ReplaceRange(int start, int length, const QString& text);
+    // The same with the new text in UTF-8 (valid UTF-8; nothing is converted on the way).
+    void ReplaceRangeUtf8(int start, int length, QByteArrayView utf8);
     // Text the file gained at its end: no undo step, no changed-line marks, and the document stays
     // as unmodified as it was, for it is still what the file holds.
     void AppendFromFile(QByteArrayView utf8);
