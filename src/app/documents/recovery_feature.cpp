@@ -288,7 +288,7 @@ bool TRecoveryFeature::RecoverEntry(const QString& copy, const QString& document
     if (hasFile && FHost.LoadFile(document, false))
         frame = FHost.CurrentFrame();
     if (!frame)
-        frame = FHost.CreateFrame(false);
+        frame = FHost.CreateFrame(true);
     if (!frame) {
         *error = QStringLiteral("No document could be made for the recovered text of \"%1\".").arg(document);
         return false;

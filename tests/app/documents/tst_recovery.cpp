@@ -69,7 +69,7 @@ private Q_SLOTS:
         TFrmEditor* first = FMain->CurrentFrame();
         first->Editor()->InsertAtCaret(QStringLiteral("edited "));
         QVERIFY(FMain->LoadFile(b, false));
-        TFrmEditor* fresh = FMain->CreateFrame(false);
+        TFrmEditor* fresh = FMain->CreateFrame(true);
         QVERIFY(fresh);
         fresh->Editor()->InsertAtCaret(QStringLiteral("new text \U0001F600\n\u00e9"));
         Save();
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(theirs));
         WriteAll(theirs + QStringLiteral("/Index.dat"), "/x/TMP00001.trf|unsaved|t\r\n");
         WriteAll(theirs + QStringLiteral("/TMP00001.trf"), "lost work");
-        TFrmEditor* frame = other->CreateFrame(false);
+        TFrmEditor* frame = other->CreateFrame(true);
         frame->Editor()->InsertAtCaret(QStringLiteral("mine"));
         TRecoveryFeature* mine = TRecoveryFeature::Of(other.get());
         QSignalSpy written(mine, &TRecoveryFeature::Written);
@@ -197,6 +197,8 @@ private Q_SLOTS:
         QCOMPARE(int(main->FrameAt(1)->Warning()), int(fwRecoveredUnsaved));
         QCOMPARE(int(main->FrameAt(2)->Warning()), int(fwRecoveredUnsaved));
         QVERIFY(!main->FrameAt(2)->FileExists());
+        QVERIFY(main->FrameAt(1)->DisplayName().startsWith(QStringLiteral("Untitled")));
+        QVERIFY(main->FrameAt(2)->DisplayName().startsWith(QStringLiteral("Untitled")));
         QVERIFY(!main->FrameAt(3)->Editor()->Modified());
         QVERIFY(!QFileInfo::exists(folder));
         for (int i = 0; i < main->FrameCount(); ++i)
