@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 namespace {
@@ -100,6 +101,38 @@ private Q_SLOTS:
         const QByteArray copy = RecoveryCopyBytes(text.toUtf8(), TVMEncoding(encoding));
         QCOMPARE(copy.toHex(' '), bytes.toHex(' '));
         QCOMPARE(RecoveryCopyText(copy), text);
+    }
+
+    // Random and mutated indexes and copies: every line is either an entry or reported, never a
+    // crash; copies of any bytes decode.
+    void HostileInputIsReadOrReported()
+    {
+        QRandomGenerator random(8507);
+        const QByteArray seed = "/r/1/TMP00001.trf|/home/u/a|b.txt|15/12/2026 10:00:00\r\n;OK|/b.txt|t\r\n";
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray bytes;
+            if (round % 2) {
+                bytes = seed;
+                for (int m = 0; m < 1 + int(random.bounded(8)); ++m) {
+                    const qsizetype at = qsizetype(random.bounded(int(bytes.size() + 1)));
+                    switch (random.bounded(3)) {
+                    case 0: bytes.insert(at, char(random.bounded(256))); break;
+                    case 1: if (at < bytes.size()) bytes.remove(at, 1); break;
+                    default: if (at < bytes.size()) bytes[at] = "|\r\n;.\xff\xfe\0"[random.bounded(8)]; break;
+                    }
+                }
+            } else {
+                bytes.resize(qsizetype(random.bounded(200)));
+                for (char& c : bytes)
+                    c = char(random.bounded(256));
+            }
+            const TRecoveryIndex index = ReadRecoveryIndex(bytes);
+            for (const TRecoveryIndexEntry& e : index.Entries)
+                QVERIFY(!e.First.isEmpty() && !e.Document.isEmpty());
+            const int lines = int(bytes.count('\n')) + 1;
+            QVERIFY(index.Entries.size() + index.BadLines.size() <= lines);
+            (void)RecoveryCopyText(bytes);
+        }
     }
 
     // Two modified documents and one unmodified; then none modified; then a write that fails.
