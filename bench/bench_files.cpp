@@ -3,6 +3,7 @@
 // Usage: bench_files quillory|qsci FILE
 // FILE is opened and then saved over itself; prints open_s, save_s, same_bytes (the saved file
 // equals what was read) and the document's encoding.
+#include "bench_window.h"
 #include "app/editor/editor_accessibility.h"
 #include "app/editor/editor_control.h"
 #include "app/documents/documents_service.h"
@@ -45,11 +46,7 @@ int RunQuillory(const QString& path)
 {
     TDialogService::SetResponder([](const TTaskDialogInfo&) { return TTaskDialogResult{}; });
     QTemporaryDir data;
-    TStartupContext context;
-    context.Folders.DataFolder = data.path() + QLatin1Char('/');
-    context.Folders.SharedDataFolder = context.Folders.DataFolder;
-    context.SettingsFileName = context.Folders.SettingsFile();
-    context.ShowSplash = false;
+    const TStartupContext context = BenchStartupContext(data.path());
     {
         // No backup copy: the save alone is measured.
         TMemIniFile settings(context.SettingsFileName);

@@ -4,6 +4,7 @@
 // from its write to the moment its last line shows (in the document, or on tail's output).
 // Prints lag_median_ms, lag_p95_ms, batches_seen, batches_written and cpu_percent (of one core,
 // the follower's own: the editor process without the writer, or tail).
+#include "bench_window.h"
 #include "app/documents/documents_service.h"
 #include "app/documents/file_change_feature.h"
 #include "app/documents/frm_editor.h"
@@ -185,16 +186,8 @@ int main(int argc, char** argv)
 
     TDialogService::SetResponder([](const TTaskDialogInfo&) { return TTaskDialogResult{}; });
     QTemporaryDir data;
-    TStartupContext context;
-    context.Folders.DataFolder = data.path() + QLatin1Char('/');
-    context.Folders.SharedDataFolder = context.Folders.DataFolder;
-    context.SettingsFileName = context.Folders.SettingsFile();
-    context.ShowSplash = false;
-    auto main = std::make_unique<TFrmMain>(context);
-    QEventLoop waitLoaded;
-    QObject::connect(main.get(), &TFrmMain::Loaded, &waitLoaded, &QEventLoop::quit);
-    main->show();
-    waitLoaded.exec();
+    const TStartupContext context = BenchStartupContext(data.path());
+    auto main = StartBenchWindow(context);
     if (!main->LoadFile(path, false))
         return 1;
     TFrmEditor* frame = main->CurrentFrame();

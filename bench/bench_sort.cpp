@@ -4,6 +4,7 @@
 // to the changed text in the editor) and the other steps on one line of key=value pairs, and
 // writes the text to OUTFILE.
 // Usage: bench_sort text|numeric|dedupe|trim INFILE OUTFILE
+#include "bench_window.h"
 #include "app/documents/frm_editor.h"
 #include "app/editor/editor_control.h"
 #include "app/host/main_commands.h"
@@ -44,16 +45,8 @@ int main(int argc, char** argv)
     TDialogService::SetResponder([](const TTaskDialogInfo&) { return TTaskDialogResult{}; });
 
     QTemporaryDir data;
-    TStartupContext context;
-    context.Folders.DataFolder = data.path() + QLatin1Char('/');
-    context.Folders.SharedDataFolder = context.Folders.DataFolder;
-    context.SettingsFileName = context.Folders.SettingsFile();
-    context.ShowSplash = false;
-    auto main = std::make_unique<TFrmMain>(context);
-    QEventLoop waitLoaded;
-    QObject::connect(main.get(), &TFrmMain::Loaded, &waitLoaded, &QEventLoop::quit);
-    main->show();
-    waitLoaded.exec();
+    const TStartupContext context = BenchStartupContext(data.path());
+    auto main = StartBenchWindow(context);
 
     QElapsedTimer step;
     step.start();

@@ -547,6 +547,26 @@ void TTextToolsFeature::MoveLines(TFrmEditor* frame, bool up)
 
 // ---- comments and quotes -----------------------------------------------------------------------
 
+namespace {
+
+// After markers were put in or taken out: the column block as it now stands, or else the
+// selection between the two trackers; the trackers go and painting resumes.
+void EndMarkerEdit(TEditorControl* editor, const TColumnBlock* block, int anchor, int caret)
+{
+    if (block) {
+        editor->SetColumnBlock(*block);
+    } else {
+        const int a = editor->TrackerPosition(anchor);
+        const int c = editor->TrackerPosition(caret);
+        editor->SetSelection(a, c - a);
+    }
+    editor->RemoveTracker(anchor);
+    editor->RemoveTracker(caret);
+    editor->EndUpdate();
+}
+
+} // namespace
+
 void TTextToolsFeature::InsertLineMarker(TFrmEditor* frame, const QString& marker)
 {
     TEditorControl* editor = frame->Editor();
@@ -589,18 +609,9 @@ void TTextToolsFeature::InsertLineMarker(TFrmEditor* frame, const QString& marke
         if (const int c = at[i - first]; c >= 0)
             editor->ReplaceRange(editor->ParagraphStart(i) + c, 0, marker);
     editor->EndUndoAction();
-    if (column) {
-        TColumnBlock wider = block;
-        (wider.AnchorColumn > wider.CaretColumn ? wider.AnchorColumn : wider.CaretColumn) += int(marker.size());
-        editor->SetColumnBlock(wider);
-    } else {
-        const int a = editor->TrackerPosition(anchor);
-        const int c = editor->TrackerPosition(caret);
-        editor->SetSelection(a, c - a);
-    }
-    editor->RemoveTracker(anchor);
-    editor->RemoveTracker(caret);
-    editor->EndUpdate();
+    TColumnBlock wider = block;
+    (wider.AnchorColumn > wider.CaretColumn ? wider.AnchorColumn : wider.CaretColumn) += int(marker.size());
+    EndMarkerEdit(editor, column ? &wider : nullptr, anchor, caret);
 }
 
 void TTextToolsFeature::Quote(TFrmEditor* frame, const QString& quote)
@@ -744,17 +755,8 @@ void TTextToolsFeature::Uncomment(TFrmEditor* frame)
         if (const int c = at[i - first]; c >= 0)
             editor->ReplaceRange(editor->ParagraphStart(i) + c, int(open.size()), QString());
     editor->EndUndoAction();
-    if (column) {
-        TColumnBlock narrower = block;
-        int& right = narrower.AnchorColumn > narrower.CaretColumn ? narrower.AnchorColumn : narrower.CaretColumn;
-        right = std::max(std::min(narrower.AnchorColumn, narrower.CaretColumn), right - int(open.size()));
-        editor->SetColumnBlock(narrower);
-    } else {
-        const int a = editor->TrackerPosition(anchor);
-        const int c = editor->TrackerPosition(caret);
-        editor->SetSelection(a, c - a);
-    }
-    editor->RemoveTracker(anchor);
-    editor->RemoveTracker(caret);
-    editor->EndUpdate();
+    TColumnBlock narrower = block;
+    int& right = narrower.AnchorColumn > narrower.CaretColumn ? narrower.AnchorColumn : narrower.CaretColumn;
+    right = std::max(std::min(narrower.AnchorColumn, narrower.CaretColumn), right - int(open.size()));
+    EndMarkerEdit(editor, column ? &narrower : nullptr, anchor, caret);
 }
