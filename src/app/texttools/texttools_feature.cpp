@@ -549,10 +549,31 @@ void TTextToolsFeature::MoveLines(TFrmEditor* frame, bool up)
 
 namespace {
 
-// After markers were put in or taken out: the column block as it now stands, or else the
-// selection between the two trackers; the trackers go and painting resumes.
-void EndMarkerEdit(TEditorControl* editor, const TColumnBlock* block, int anchor, int caret)
+// The paragraphs a marker command works on: the column block's rows, the selected lines, or
+// the caret's line.
+std::pair<int, int> MarkedParagraphs(TEditorControl* editor, bool column, const TColumnBlock& block)
 {
+    if (column)
+        return {std::min(block.AnchorParagraph, block.CaretParagraph), std::max(block.AnchorParagraph, block.CaretParagraph)};
+    return editor->HasSelection() ? SelectedParagraphs(editor) : std::pair{editor->CaretParagraph(), editor->CaretParagraph()};
+}
+
+// Puts a marker in (or takes removed characters out) at a column of each line from first on
+// whose entry in at is not negative, as one undo step; then shows the column block as it now
+// stands, or else the selection as it moved. Nothing to do: nothing happens.
+void EditAtColumns(TEditorControl* editor, int first, const QList<int>& at, int removed, const QString& inserted,
+                   const TColumnBlock* block)
+{
+    if (std::all_of(at.begin(), at.end(), [](int c) { return c < 0; }))
+        return;
+    const int anchor = editor->AddTracker(editor->AnchorPosition(), tgBefore);
+    const int caret = editor->AddTracker(editor->CaretPosition(), tgBefore);
+    editor->BeginUpdate();
+    editor->BeginUndoAction();
+    for (int i = 0; i < at.size(); ++i)
+        if (const int c = at[i]; c >= 0)
+            editor->ReplaceRange(editor->ParagraphStart(first + i) + c, removed, inserted);
+    editor->EndUndoAction();
     if (block) {
         editor->SetColumnBlock(*block);
     } else {
@@ -574,10 +595,7 @@ void TTextToolsFeature::InsertLineMarker(TFrmEditor* frame, const QString& marke
         return;
     const bool column = editor->IsColumnBlock();
     const TColumnBlock block = editor->ColumnBlock();
-    const auto [first, last] = column ? std::pair{std::min(block.AnchorParagraph, block.CaretParagraph),
-                                                  std::max(block.AnchorParagraph, block.CaretParagraph)}
-                                      : editor->HasSelection() ? SelectedParagraphs(editor)
-                                                               : std::pair{editor->CaretParagraph(), editor->CaretParagraph()};
+    const auto [first, last] = MarkedParagraphs(editor, column, block);
     // Where the marker goes in each paragraph: the block's left edge, or the smallest indentation.
     QList<int> at;
     if (column) {
@@ -599,19 +617,9 @@ void TTextToolsFeature::InsertLineMarker(TFrmEditor* frame, const QString& marke
             at.append(IsBlank(text) || text.startsWith(marker) ? -1 : indent);
         }
     }
-    if (std::all_of(at.begin(), at.end(), [](int c) { return c < 0; }))
-        return;
-    const int anchor = editor->AddTracker(editor->AnchorPosition(), tgBefore);
-    const int caret = editor->AddTracker(editor->CaretPosition(), tgBefore);
-    editor->BeginUpdate();
-    editor->BeginUndoAction();
-    for (int i = first; i <= last; ++i)
-        if (const int c = at[i - first]; c >= 0)
-            editor->ReplaceRange(editor->ParagraphStart(i) + c, 0, marker);
-    editor->EndUndoAction();
     TColumnBlock wider = block;
     (wider.AnchorColumn > wider.CaretColumn ? wider.AnchorColumn : wider.CaretColumn) += int(marker.size());
-    EndMarkerEdit(editor, column ? &wider : nullptr, anchor, caret);
+    EditAtColumns(editor, first, at, 0, marker, column ? &wider : nullptr);
 }
 
 void TTextToolsFeature::Quote(TFrmEditor* frame, const QString& quote)
@@ -724,10 +732,7 @@ void TTextToolsFeature::Uncomment(TFrmEditor* frame)
     // Line comments: the marker goes where each line's text begins (or at the block's left edge).
     const bool column = editor->IsColumnBlock();
     const TColumnBlock block = editor->ColumnBlock();
-    const auto [first, last] = column ? std::pair{std::min(block.AnchorParagraph, block.CaretParagraph),
-                                                  std::max(block.AnchorParagraph, block.CaretParagraph)}
-                                      : editor->HasSelection() ? SelectedParagraphs(editor)
-                                                               : std::pair{editor->CaretParagraph(), editor->CaretParagraph()};
+    const auto [first, last] = MarkedParagraphs(editor, column, block);
     const QList<QPair<int, int>> rows = column ? editor->SelectionRanges() : QList<QPair<int, int>>();
     QList<int> at;
     for (int i = first; i <= last; ++i) {
@@ -745,18 +750,8 @@ void TTextToolsFeature::Uncomment(TFrmEditor* frame)
         }
         at.append(c);
     }
-    if (std::all_of(at.begin(), at.end(), [](int c) { return c < 0; }))
-        return;
-    const int anchor = editor->AddTracker(editor->AnchorPosition(), tgBefore);
-    const int caret = editor->AddTracker(editor->CaretPosition(), tgBefore);
-    editor->BeginUpdate();
-    editor->BeginUndoAction();
-    for (int i = first; i <= last; ++i)
-        if (const int c = at[i - first]; c >= 0)
-            editor->ReplaceRange(editor->ParagraphStart(i) + c, int(open.size()), QString());
-    editor->EndUndoAction();
     TColumnBlock narrower = block;
     int& right = narrower.AnchorColumn > narrower.CaretColumn ? narrower.AnchorColumn : narrower.CaretColumn;
     right = std::max(std::min(narrower.AnchorColumn, narrower.CaretColumn), right - int(open.size()));
-    EndMarkerEdit(editor, column ? &narrower : nullptr, anchor, caret);
+    EditAtColumns(editor, first, at, int(open.size()), QString(), column ? &narrower : nullptr);
 }

@@ -579,16 +579,45 @@ namespace {
 
 bool IsBackward(int target, int from) { return target <= from; }
 
+bool IsJump(const TdxfExpressionExplorer::TInstruction& in)
+{
+    return (in.Op == opJump || in.Op == opIfZero || in.Op == opIfBinary) && in.Target >= 0;
+}
+
+// Per instruction (and one past the end): whether a jump lands there.
+std::vector<char> JumpTargets(const std::vector<TdxfExpressionExplorer::TInstruction>& program)
+{
+    std::vector<char> targets(program.size() + 1, 0);
+    for (const auto& in : program)
+        if (IsJump(in))
+            targets[size_t(in.Target)] = 1;
+    return targets;
+}
+
+// Whether a jump lands inside the sequence of count instructions at from (its start excluded).
+bool JumpInside(const std::vector<char>& targets, size_t from, size_t count)
+{
+    for (size_t k = from + 1; k < from + count; ++k)
+        if (targets[k])
+            return true;
+    return false;
+}
+
+// Jumps of a fused program: from old indexes to new ones.
+void Retarget(std::vector<TdxfExpressionExplorer::TInstruction>& program, const std::vector<int>& newIndex)
+{
+    for (auto& in : program)
+        if (IsJump(in))
+            in.Target = newIndex[size_t(in.Target)];
+}
+
 // Replaces the common sequences of the program by fused instructions. A sequence is fused only
 // when no jump lands inside it.
 void Fuse(std::vector<TdxfExpressionExplorer::TInstruction>& program)
 {
     using TInstruction = TdxfExpressionExplorer::TInstruction;
     const size_t n = program.size();
-    std::vector<char> isTarget(n + 1, 0);
-    for (const TInstruction& in : program)
-        if ((in.Op == opJump || in.Op == opIfZero) && in.Target >= 0)
-            isTarget[size_t(in.Target)] = 1;
+    const std::vector<char> isTarget = JumpTargets(program);
     const auto operandOf = [](const TInstruction& in, TOperand& operand) {
         if (in.Op == opPushConst) {
             operand = {okConst, -1, in.Left.Value};
@@ -600,12 +629,7 @@ void Fuse(std::vector<TdxfExpressionExplorer::TInstruction>& program)
         }
         return false;
     };
-    const auto inside = [&isTarget](size_t from, size_t count) {
-        for (size_t k = from + 1; k < from + count; ++k)
-            if (isTarget[k])
-                return true;
-        return false;
-    };
+    const auto inside = [&isTarget](size_t from, size_t count) { return JumpInside(isTarget, from, count); };
     // First pass: operands into binary operations.
     std::vector<TInstruction> out;
     std::vector<int> newIndex(n + 1, 0);
@@ -635,22 +659,12 @@ void Fuse(std::vector<TdxfExpressionExplorer::TInstruction>& program)
         ++i;
     }
     newIndex[n] = int(out.size());
-    for (TInstruction& in : out)
-        if ((in.Op == opJump || in.Op == opIfZero) && in.Target >= 0)
-            in.Target = newIndex[size_t(in.Target)];
+    Retarget(out, newIndex);
 
     // Second pass: assignments and conditional jumps around them.
     const size_t m = out.size();
-    std::vector<char> target2(m + 1, 0);
-    for (const TInstruction& in : out)
-        if ((in.Op == opJump || in.Op == opIfZero) && in.Target >= 0)
-            target2[size_t(in.Target)] = 1;
-    const auto inside2 = [&target2](size_t from, size_t count) {
-        for (size_t k = from + 1; k < from + count; ++k)
-            if (target2[k])
-                return true;
-        return false;
-    };
+    const std::vector<char> target2 = JumpTargets(out);
+    const auto inside2 = [&target2](size_t from, size_t count) { return JumpInside(target2, from, count); };
     std::vector<TInstruction> result;
     std::vector<int> index2(m + 1, 0);
     result.reserve(m);
@@ -694,9 +708,7 @@ void Fuse(std::vector<TdxfExpressionExplorer::TInstruction>& program)
         ++i;
     }
     index2[m] = int(result.size());
-    for (TInstruction& in : result)
-        if ((in.Op == opJump || in.Op == opIfZero || in.Op == opIfBinary) && in.Target >= 0)
-            in.Target = index2[size_t(in.Target)];
+    Retarget(result, index2);
     program = std::move(result);
 }
 

@@ -1,6 +1,7 @@
 #include "quill_app_test.h"
 #include "quill_main_window.h"
 #include "app/documents/frm_editor.h"
+#include "app/documents/recovery_feature.h"
 #include "app/editor/editor_control.h"
 #include "app/platform/shell_open.h"
 #include "app/shell/frm_main.h"
@@ -260,7 +261,14 @@ private Q_SLOTS:
     {
         QTemporaryDir data;
         TMainFixture f(data.path());
+        // The folder exists from the first recovery write with a modified document open.
+        TFrmEditor* edited = f.Main->CreateFrame(true);
+        edited->Editor()->InsertAtCaret(QStringLiteral("text"));
+        TRecoveryFeature::Of(f.Main.get())->SaveNow();
+        TRecoveryFeature::Of(f.Main.get())->WaitForWrite();
+        edited->Editor()->SetModified(false);
         const QString mine = f.Main->RecoveryFolder();
+        QVERIFY(mine.startsWith(data.path()));
         const QString other = data.path() + QStringLiteral("/Recover/1");
         QVERIFY(QDir().mkpath(mine + QStringLiteral("/sub")));
         QVERIFY(QDir().mkpath(other));
