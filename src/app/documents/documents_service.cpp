@@ -91,10 +91,12 @@ TFrmEditor* TDocumentsService::CreateFrame(bool empty)
 {
     QWidget* window = Window();
     window->setUpdatesEnabled(false);
+    // A new document opens beside the current one: in the second group when that is there.
+    const TDocGroup group = FCurrentFrame && FArea->IndexOf(FCurrentFrame) >= 0 ? FArea->GroupOf(FCurrentFrame) : dgMain;
     auto* frame = new TFrmEditor(FNextFrameHandle++, FArea);
     if (empty)
         frame->SetDocument(QStringLiteral("Untitled%1").arg(++FUntitledCounter));
-    FArea->Add(frame, frame->DisplayName(), TabHint(frame));
+    FArea->Add(frame, frame->DisplayName(), TabHint(frame), group);
     FSwitchOrder.Add(frame->Handle());
     Q_EMIT FrameCreated(frame);
     frame->Init(FHost.EditorOptions(), false);

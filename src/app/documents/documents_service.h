@@ -143,6 +143,7 @@ Q_SIGNALS:
     void FrameActivated(TFrmEditor* frame);
     // The last document closed.
     void AllClosed();
+    // A recent list changed (files, or workspaces through the workspace feature).
     void RecentFilesChanged();
 
 private:

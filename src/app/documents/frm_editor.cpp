@@ -501,12 +501,14 @@ void TFrmEditor::SetLastSaveBackupTick(qint64 tick)
     FState.LastSaveBkTick = tick;
 }
 
-void TFrmEditor::SetPendingPlace(const QPoint& caret, int firstVisibleLine, const QList<int>& bookmarks)
+void TFrmEditor::SetPendingPlace(const QPoint& caret, int firstVisibleLine, const QList<int>& bookmarks,
+                                 const QList<int>& folds)
 {
     FState.PreLoadedStuff = true;
     FState.PreLoadedPos = caret;
     FState.PreLoadedTopOrigin = firstVisibleLine;
     FState.PreLoadedBookList = bookmarks;
+    FState.PreLoadedFolds = folds;
 }
 
 void TFrmEditor::ApplyPendingPlace()
@@ -519,6 +521,48 @@ void TFrmEditor::ApplyPendingPlace()
         FEditor->SetLineMark(line, lmBookmark, true);
     FState.PreLoadedBookList.clear();
     FState.PreLoadedStuff = false;
+    FPendingFolds = std::exchange(FState.PreLoadedFolds, {});
+    FPendingFoldsTop = FState.PreLoadedTopOrigin;
+    FPendingFoldsLastTry = false;
+    if (!FPendingFolds.isEmpty())
+        CollapsePendingFolds();
+}
+
+void TFrmEditor::CollapsePendingFolds()
+{
+    // A fold exists once the highlighter has painted its lines: each is collapsed as soon as it
+    // is there; a line that is no fold header when the whole text is done is let go.
+    const bool done = !FHighlighter->IsEnabled() || FHighlighter->IsComplete();
+    const int count = FEditor->ParagraphCount();
+    bool collapsed = false;
+    for (qsizetype i = FPendingFolds.size() - 1; i >= 0; --i) {
+        const int line = FPendingFolds.at(i);
+        if (line < 0 || line >= count) {
+            FPendingFolds.removeAt(i);
+        } else if (FEditor->IsFoldHeader(line)) {
+            if (!FEditor->IsCollapsed(line))
+                FEditor->Collapse(line);
+            collapsed = true;
+            FPendingFolds.removeAt(i);
+        }
+    }
+    if (collapsed)
+        FEditor->SetFirstVisibleParagraph(FPendingFoldsTop);
+    // The last round after the highlighter finished lets its final painting through.
+    if (done && FPendingFoldsLastTry)
+        FPendingFolds.clear();
+    FPendingFoldsLastTry = done;
+    if (FPendingFolds.isEmpty()) {
+        if (FFoldTimer)
+            FFoldTimer->stop();
+        return;
+    }
+    if (!FFoldTimer) {
+        FFoldTimer = new QTimer(this);
+        FFoldTimer->setInterval(50);
+        connect(FFoldTimer, &QTimer::timeout, this, &TFrmEditor::CollapsePendingFolds);
+    }
+    FFoldTimer->start();
 }
 
 void TFrmEditor::LockDocumentFile()

@@ -64,6 +64,7 @@ struct TFrameState
     QPoint PreLoadedPos;
     int PreLoadedTopOrigin = 0;
     QList<int> PreLoadedBookList;
+    QList<int> PreLoadedFolds;         // header paragraphs of folds to collapse
     int LastSelPar = 0;
 };
 
@@ -166,8 +167,10 @@ public:
     void SetAutoReloadPaused(bool paused);
     void SetLastSaveBackupTick(qint64 tick);
     // A place to restore once the text is read: caret (x: column, y: line), first visible
-    // line, bookmarks. ApplyPendingPlace applies it when the text is there.
-    void SetPendingPlace(const QPoint& caret, int firstVisibleLine = 0, const QList<int>& bookmarks = {});
+    // line, bookmarks, collapsed folds. ApplyPendingPlace applies it when the text is there; the
+    // folds follow as the highlighter reaches their lines.
+    void SetPendingPlace(const QPoint& caret, int firstVisibleLine = 0, const QList<int>& bookmarks = {},
+                         const QList<int>& folds = {});
     void ApplyPendingPlace();
     // The advisory lock on the document's file; held until UnlockDocumentFile or the frame ends.
     void LockDocumentFile();
@@ -190,6 +193,7 @@ private:
     class TNavigationHost;
     void ConnectEditor(TEditorControl* editor);
     void DisconnectEditor(TEditorControl* editor);
+    void CollapsePendingFolds();
 
     qint64 FHandle;
     TEditorControl* FEditor;
@@ -203,6 +207,10 @@ private:
     QWidget* FWarningClose;
     TFrameWarning FWarningKind = fwNone;
     QTimer* FScrollTimer;
+    QTimer* FFoldTimer = nullptr;
+    QList<int> FPendingFolds;
+    int FPendingFoldsTop = 0;
+    bool FPendingFoldsLastTry = false;
     std::unique_ptr<TNavigationHost> FNavigationHost;
     std::unique_ptr<TNavigationHistory> FNavigation;
     TFrameState FState;

@@ -1354,6 +1354,16 @@ bool TEditorControl::IsCollapsed(int paragraph) const
     return IsFoldHeader(paragraph) && SendScintilla(SCI_GETFOLDEXPANDED, static_cast<unsigned long>(paragraph)) == 0;
 }
 
+QList<int> TEditorControl::CollapsedParagraphs() const
+{
+    QList<int> lines;
+    for (long line = SendScintilla(SCI_CONTRACTEDFOLDNEXT, 0UL); line >= 0;
+         line = SendScintilla(SCI_CONTRACTEDFOLDNEXT, static_cast<unsigned long>(line + 1)))
+        if (IsFoldHeader(int(line)))
+            lines.append(int(line));
+    return lines;
+}
+
 void TEditorControl::CollapseAll()
 {
     SendScintilla(SCI_FOLDALL, long(SC_FOLDACTION_CONTRACT));

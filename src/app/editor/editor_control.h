@@ -273,6 +273,8 @@ public:
     void Collapse(int paragraph);
     void Expand(int paragraph);
     bool IsCollapsed(int paragraph) const;
+    // The header paragraphs of every collapsed fold, in order.
+    QList<int> CollapsedParagraphs() const;
     void CollapseAll();
     void ExpandAll();
     // Hides or shows a range of paragraphs regardless of fold levels.

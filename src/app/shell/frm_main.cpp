@@ -6,6 +6,7 @@
 #include "app/documents/edit_feature.h"
 #include "app/documents/file_change_feature.h"
 #include "app/documents/recovery_feature.h"
+#include "app/documents/workspace_feature.h"
 #include "app/documents/files_feature.h"
 #include "app/documents/frm_editor.h"
 #include "app/editor/editor_control.h"
@@ -186,7 +187,7 @@ void TFrmMain::CreateFeatures()
     FFeatures = {new TFilesFeature(*this), new TEditFeature(*this), new TWindowFeature(*this),
                  new TSyntaxFeature(*this), new TExportFeature(*this), RegisterFindCommands(*this),
                  new TCompareFeature(*this), new TFileChangeFeature(*this), new TRecoveryFeature(*this),
-                 new TExpressionFeature(*this), new TTextToolsFeature(*this)};
+                 new TExpressionFeature(*this), new TTextToolsFeature(*this), new TWorkspaceFeature(*this)};
 }
 
 void TFrmMain::CmdAboutQuilloryExecute()
@@ -267,8 +268,7 @@ void TFrmMain::AppLoaded()
         return;
     repaint();
     LoadSettings(FSettingsFileName);
-    // Spelling, plug-ins, histories, the snippet tree, recovery and the automatic workspace
-    // join here as their subsystems arrive.
+    // Spelling, plug-ins and the snippet tree join here as their subsystems arrive.
     ApplyOptions();
     if (FAppOptions.CleanObsoleteHistory)
         CleanObsoleteHistory();
@@ -277,6 +277,8 @@ void TFrmMain::AppLoaded()
     // when nothing was offered.
     if (TRecoveryFeature* recovery = TRecoveryFeature::Of(this))
         FWorkspaceMayBeRestored = recovery->RestoreAtStartUp();
+    if (TWorkspaceFeature* workspace = TWorkspaceFeature::Of(this); workspace && FWorkspaceMayBeRestored)
+        workspace->RestoreAtStartUp();
 
     if (!FArguments.isEmpty() && !FArguments.first().isEmpty())
         RunCommandLine(FArguments, false);
@@ -464,10 +466,9 @@ bool TFrmMain::WMClose()
     if (CloseGuarded())
         return false;
 
-    // The question whether to restore the documents next time comes with workspaces; until then
-    // nothing would be restored, so nothing is asked.
-    if (FAppOptions.ReloadLastWorkspaceAtStartUp)
-        SaveAutomaticWorkspace();
+    // The documents to restore next time are written (or the user is asked) while they are open.
+    if (TWorkspaceFeature* workspace = TWorkspaceFeature::Of(this); workspace && !workspace->ShutdownQuery())
+        return false;
 
     FExiting = true;
     if (!CloseAllDocuments(nullptr, false)) {
@@ -508,8 +509,8 @@ void TFrmMain::CommitDataRequest(QSessionManager& manager)
 bool TFrmMain::CommitSession(bool mayAsk)
 {
     // What the next start needs comes first, while every document is still open.
-    if (FAppOptions.ReloadLastWorkspaceAtStartUp)
-        SaveAutomaticWorkspace();
+    if (TWorkspaceFeature* workspace = TWorkspaceFeature::Of(this); workspace && FAppOptions.ReloadLastWorkspaceAtStartUp)
+        workspace->SaveWorkSpace(workspace->AutomaticWorkspacePath(), true);
     SaveSessionState();
     bool modified = false;
     for (int i = 0; i < FrameCount() && !modified; ++i)
@@ -613,7 +614,6 @@ void TFrmMain::ResetWindowLayout(bool ask)
 
 // Call points of subsystems that are not part of this window yet: each does nothing here.
 bool TFrmMain::ProjectCloseQuery() { return true; }
-void TFrmMain::SaveAutomaticWorkspace() {}
 void TFrmMain::SaveClipboardHistory() {}
 void TFrmMain::LoadClipboardHistory() {}
 void TFrmMain::WMCheckVersion() {}

@@ -150,7 +150,6 @@ private:
     void OpenConfiguredAddress(const char* key, const char* fallback);
     // Call points filled by the subsystems that own them.
     bool ProjectCloseQuery();
-    void SaveAutomaticWorkspace();
     void SaveClipboardHistory();
     void LoadClipboardHistory();
     void WMCheckVersion();

@@ -145,12 +145,13 @@ private Q_SLOTS:
     {
         Run(u"CmdNewTxtFile");
         QTest::keyClicks(Editor(), QStringLiteral("unsaved"));
-        // Nothing would restore a workspace yet, so nothing asks about one; cancelling the save
-        // question keeps every document as it was.
-        FAnswers = {3};
+        // The workspace question comes first ("Yes, restore"); cancelling the save question then
+        // keeps every document as it was.
+        FAnswers = {1, 3};
         const int asked = int(FAsked.size());
         QVERIFY(!FMain->close());
-        QCOMPARE(FAsked.size(), asked + 1);
+        QCOMPARE(FAsked.size(), asked + 2);
+        QCOMPARE(FAsked.at(asked).Title, QStringLiteral("Restore Workspace"));
         QCOMPARE(FAsked.last().MainText, QStringLiteral("Save changes to the selected files?"));
         QVERIFY(FMain->isVisible());
         QCOMPARE(FMain->FrameCount(), 1);

@@ -267,6 +267,7 @@ private Q_SLOTS:
         TRecoveryFeature::Of(f.Main.get())->SaveNow();
         TRecoveryFeature::Of(f.Main.get())->WaitForWrite();
         edited->Editor()->SetModified(false);
+        f.Main->AppOptionsForUpdate().AskReloadWorkspace = false;
         const QString mine = f.Main->RecoveryFolder();
         QVERIFY(mine.startsWith(data.path()));
         const QString other = data.path() + QStringLiteral("/Recover/1");

@@ -325,15 +325,18 @@ private Q_SLOTS:
     {
         NewDoc();
         TFrmEditor* b = NewDoc();
+        TFrmEditor* c = NewDoc();
         FMain->DocumentsService()->SwitchTabView(b);
-        TFrmEditor* c = NewDoc(); // new documents join the main group
         QCOMPARE(Area()->GroupOf(c), dgMain);
+        // A new document opens beside the current one, here in the second group.
+        TFrmEditor* d = NewDoc();
+        QCOMPARE(Area()->GroupOf(d), dgSplit);
         bool handled = false;
         TIDETab* main = Area()->TabBar(dgMain);
         Q_EMIT Area()->TabBar(dgSplit)->TabDragDrop(main, main->Tabs().FindData(int(c->Handle())), 0, handled);
         QVERIFY(handled);
         QCOMPARE(Area()->GroupOf(c), dgSplit);
-        QCOMPARE(Area()->GroupCount(dgSplit), 2);
+        QCOMPARE(Area()->GroupCount(dgSplit), 3);
     }
 
     void ClosingActivatesThePreviouslyUsedDocument()
