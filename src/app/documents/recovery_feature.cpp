@@ -12,10 +12,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QLockFile>
 #include <QPointer>
+#include <QTimer>
 
 TRecoveryFeature::TRecoveryFeature(TMainHost& host) : QObject(host.HostWindow()), FHost(host)
 {
@@ -85,18 +87,37 @@ bool TRecoveryFeature::EnsureFolder()
 
 void TRecoveryFeature::SaveNow()
 {
-    if (FWriting || FHost.Exiting())
+    if (FWriting || FSnapshot.Active || FHost.Exiting())
         return;
     QCoreApplication::processEvents();
     if (FHost.FrameCount() == 0 || FHost.Exiting())
         return; // the folder keeps what the last save wrote
     if (!EnsureFolder())
         return;
-    QList<TRecoveryDocument> documents;
-    QList<qint64> handles;
-    QList<quint64> versions;
-    for (int i = 0; i < FHost.FrameCount(); ++i) {
-        TFrmEditor* frame = FHost.FrameAt(i);
+    FSnapshot = TSnapshot();
+    FSnapshot.Active = true;
+    for (int i = 0; i < FHost.FrameCount(); ++i)
+        FSnapshot.Pending << FHost.FrameAt(i)->Handle();
+    SnapshotSlice(false);
+}
+
+void TRecoveryFeature::SnapshotSlice(bool all)
+{
+    // Texts are copied a few at a time between the window's other work, so that a tick over many
+    // large documents never holds up typing; each document's copy is whole and consistent.
+    constexpr qint64 SliceNs = 4'000'000;
+    if (!FSnapshot.Active)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    while (!FSnapshot.Pending.isEmpty()) {
+        if (!all && clock.nsecsElapsed() >= SliceNs) {
+            QTimer::singleShot(0, this, [this] { SnapshotSlice(false); });
+            return;
+        }
+        TFrmEditor* frame = FHost.FrameByHandle(FSnapshot.Pending.takeFirst());
+        if (!frame)
+            continue; // closed meanwhile: nothing of it is left to recover
         TEditorControl* editor = frame->Editor();
         TRecoveryDocument d;
         d.Modified = editor->Modified();
@@ -109,24 +130,35 @@ void TRecoveryFeature::SaveNow()
             if (!copy.Path.isEmpty() && copy.Version == editor->TextVersion()) {
                 d.KeepCopy = copy.Path;
             } else {
-                d.Utf8 = QByteArray(editor->Utf8Text().data(), editor->Utf8Text().size());
+                const QByteArrayView text = editor->Utf8Text();
+                d.Utf8 = QByteArray(text.data(), text.size());
                 d.Encoding = frame->State().Encoding;
             }
         }
-        documents << d;
-        handles << frame->Handle();
-        versions << editor->TextVersion();
+        FSnapshot.Documents << d;
+        FSnapshot.Handles << frame->Handle();
+        FSnapshot.Versions << editor->TextVersion();
     }
+    FSnapshot.Active = false;
+    if (FSnapshot.Documents.isEmpty())
+        return;
+    StartWrite();
+}
+
+void TRecoveryFeature::StartWrite()
+{
     const QLocale locale;
     const QDateTime now = QDateTime::currentDateTime();
     const QString when = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
                          + locale.toString(now.time(), QLocale::LongFormat);
-    WaitForWrite();
+    if (FWorker.joinable())
+        FWorker.join();
     FWriting = true;
     const QString folder = FFolder;
     const QStringList keep{LockFileName()};
     const QPointer<TRecoveryFeature> self(this);
-    FWorker = std::thread([self, folder, documents = std::move(documents), when, keep, handles, versions] {
+    FWorker = std::thread([self, folder, documents = std::exchange(FSnapshot.Documents, {}), when, keep,
+                           handles = std::exchange(FSnapshot.Handles, {}), versions = std::exchange(FSnapshot.Versions, {})] {
         const TRecoveryWrite result = WriteRecoveryFolder(folder, documents, when, keep);
         QMetaObject::invokeMethod(
             self.data(), [self, result, handles, versions] {
@@ -155,6 +187,8 @@ void TRecoveryFeature::WriteDone(const TRecoveryWrite& result, const QList<qint6
 
 void TRecoveryFeature::WaitForWrite()
 {
+    // A snapshot under way is finished first, so that its write is the one waited for.
+    SnapshotSlice(true);
     if (FWorker.joinable())
         FWorker.join();
     // The result's queued call still arrives; a later save must not wait for it.
@@ -163,6 +197,7 @@ void TRecoveryFeature::WaitForWrite()
 
 void TRecoveryFeature::RemoveFolder()
 {
+    FSnapshot = TSnapshot(); // nothing is left to write into a folder that goes
     WaitForWrite();
     if (FFolder.isEmpty())
         return;

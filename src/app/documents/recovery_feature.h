@@ -5,6 +5,8 @@
 // is free was left behind by a run that ended abnormally.
 #pragma once
 
+#include "core/files/recovery_files.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -15,7 +17,6 @@
 
 class QLockFile;
 class TMainHost;
-struct TRecoveryWrite;
 
 class TRecoveryFeature : public QObject
 {
@@ -59,6 +60,10 @@ private:
     // Opens one recovered text; false (and why) when its copy cannot be read.
     bool RecoverEntry(const QString& copy, const QString& document, QString* error);
     void WriteDone(const TRecoveryWrite& result, const QList<qint64>& handles, const QList<quint64>& versions);
+    // Copies the texts of the documents still waiting, a few milliseconds' worth at a time (all of
+    // them when all is set), then starts the write.
+    void SnapshotSlice(bool all);
+    void StartWrite();
 
     TMainHost& FHost;
     QTimer FTimer;
@@ -72,4 +77,13 @@ private:
         quint64 Version = 0;
     };
     QHash<qint64, TCopy> FCopies;
+    // The save under way: the documents whose texts are still to be copied, and those copied.
+    struct TSnapshot {
+        bool Active = false;
+        QList<qint64> Pending;
+        QList<TRecoveryDocument> Documents;
+        QList<qint64> Handles;
+        QList<quint64> Versions;
+    };
+    TSnapshot FSnapshot;
 };

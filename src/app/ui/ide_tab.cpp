@@ -335,6 +335,19 @@ QFont TIDETab::TabFont(bool bold) const
     return f;
 }
 
+int TIDETab::CaptionWidth(const QString& caption, bool bold) const
+{
+    QHash<QString, int>& widths = FCaptionWidths[bold ? 1 : 0];
+    if (const auto it = widths.constFind(caption); it != widths.cend())
+        return *it;
+    // Captions come and go with documents; a cache that grew past any tab count starts over.
+    if (widths.size() > 4096)
+        widths.clear();
+    const int width = QFontMetrics(TabFont(bold)).horizontalAdvance(caption);
+    widths.insert(caption, width);
+    return width;
+}
+
 bool TIDETab::IsBold(const TIDETabItem* tab) const
 {
     return tab->FActive && FActive && FBoldActiveTab;
@@ -366,8 +379,12 @@ TTabLayoutInput TIDETab::LayoutInput() const
     in.MaxPageWidth = FMaxPageWidth;
     in.ButtonCell = ButtonCellSize(GlyphSize());
     in.Style = FStyle;
-    const QFontMetrics normal(TabFont(false));
-    const QFontMetrics bold(TabFont(true));
+    // The widths measured are good for as long as the font stays.
+    if (const QString key = font().key(); key != FCaptionFontKey) {
+        FCaptionWidths[0].clear();
+        FCaptionWidths[1].clear();
+        FCaptionFontKey = key;
+    }
     auto* self = const_cast<TIDETab*>(this); // short captions come from a signal
     for (int i = 0; i < FTabs->Count(); ++i) {
         TIDETabItem* tab = FTabs->Items(i);
@@ -377,7 +394,7 @@ TTabLayoutInput TIDETab::LayoutInput() const
         }
         TTabMeasure m;
         m.Bold = IsBold(tab);
-        m.TextWidth = (m.Bold ? bold : normal).horizontalAdvance(self->DisplayCaption(tab));
+        m.TextWidth = CaptionWidth(self->DisplayCaption(tab), m.Bold);
         if (FShowImages && tab->FImageIndex >= 0 && tab->FImageIndex < FImages.size())
             m.ImageWidth = FImageSize;
         if (!tab->FIcon.isNull())

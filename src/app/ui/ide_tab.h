@@ -9,6 +9,7 @@
 #include "core/ui/tab_geometry.h"
 
 #include <QColor>
+#include <QHash>
 #include <QIcon>
 #include <QMenu>
 #include <QMimeData>
@@ -282,6 +283,9 @@ private:
     QString DisplayCaption(TIDETabItem* tab);
     bool IsBold(const TIDETabItem* tab) const;
     QFont TabFont(bool bold) const;
+    // The width of a caption in the tab font, measured once per caption and font: with hundreds
+    // of tabs every layout would otherwise shape every caption again.
+    int CaptionWidth(const QString& caption, bool bold) const;
     int GlyphSize() const;
     void ItemChanged(TIDETabItem* item, bool relayout);
     void ItemRemoved(TIDETabItem* item);
@@ -336,4 +340,6 @@ private:
     QTimer FRepeatTimer;
     TIDETabButtons FRepeatDirection = tIDEbNone;
     bool FRepeatPaused = false;
+    mutable QHash<QString, int> FCaptionWidths[2];
+    mutable QString FCaptionFontKey;
 };
