@@ -109,7 +109,9 @@ private Q_SLOTS:
     {
         QRandomGenerator random(8507);
         const QByteArray seed = "/r/1/TMP00001.trf|/home/u/a|b.txt|15/12/2026 10:00:00\r\n;OK|/b.txt|t\r\n";
-        for (int round = 0; round < 3000; ++round) {
+        // QUILL_FUZZ_CASES raises the count for longer runs (scripts/fuzz.sh).
+        const int cases = qEnvironmentVariableIntValue("QUILL_FUZZ_CASES") > 0 ? qEnvironmentVariableIntValue("QUILL_FUZZ_CASES") : 3000;
+        for (int round = 0; round < cases; ++round) {
             QByteArray bytes;
             if (round % 2) {
                 bytes = seed;
