@@ -106,6 +106,51 @@ int DeleteSelection(TEditorControl* editor)
     return start;
 }
 
+// Replaces old (the text from start on) by now as one undo step, touching only the stretch
+// between what the two have in common at their ends.
+void ReplaceChanged(TEditorControl* editor, int start, QStringView old, QStringView now)
+{
+    const qsizetype most = std::min(old.size(), now.size());
+    qsizetype prefix = std::mismatch(old.begin(), old.begin() + most, now.begin()).first - old.begin();
+    if (prefix > 0 && prefix < old.size() && old[prefix].isLowSurrogate())
+        --prefix;
+    qsizetype suffix = 0;
+    while (suffix < most - prefix && old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+        ++suffix;
+    if (suffix > 0 && old[old.size() - suffix].isLowSurrogate())
+        --suffix;
+    if (prefix == old.size() && prefix == now.size())
+        return;
+    Replace(editor, start + int(prefix), int(old.size() - prefix - suffix),
+            now.sliced(prefix, now.size() - prefix - suffix).toString());
+}
+
+// Puts lines in place of the paragraphs from first on whose texts were old, keeping their line
+// breaks, in one edit of the stretch that changed (an edit per line would cost a second per ten
+// thousand lines).
+void ReplaceParagraphs(TEditorControl* editor, int first, const QStringList& old, const QStringList& lines)
+{
+    if (old.isEmpty())
+        return;
+    const int start = editor->ParagraphStart(first);
+    const QString oldText = editor->TextRange(start, ParagraphEnd(editor, first + int(old.size()) - 1) - start);
+    QString newText;
+    newText.reserve(oldText.size() + 16);
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < lines.size() && i < old.size(); ++i) {
+        newText += lines[i];
+        at += old[i].size();
+        qsizetype next = at;
+        if (next < oldText.size() && oldText[next] == u'\r')
+            ++next;
+        if (next < oldText.size() && oldText[next] == u'\n')
+            ++next;
+        newText += QStringView(oldText).sliced(at, next - at);
+        at = next;
+    }
+    ReplaceChanged(editor, start, oldText, newText);
+}
+
 struct TWaitCursor {
     TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
@@ -470,13 +515,8 @@ bool TLayoutFeature::InsertColumnText(TFrmEditor* frame, const TColumnTextSettin
             return operation.KeepGoing() && !FHost.Exiting();
         });
     }
-    // Only the lines that changed are touched, bottom up, as one undo step.
     editor->BeginUpdate();
-    editor->BeginUndoAction();
-    for (qsizetype i = lines.size() - 1; i >= 0; --i)
-        if (lines[i] != old[i])
-            editor->ReplaceRange(editor->ParagraphStart(first + int(i)), int(old[i].size()), lines[i]);
-    editor->EndUndoAction();
+    ReplaceParagraphs(editor, first, old, lines);
     frame->AddNavigationLocation();
     editor->SetCaret(caretLine, caretColumn);
     editor->EndUpdate();
@@ -664,31 +704,34 @@ void TLayoutFeature::DoIndent(TFrmEditor* frame, bool indent)
             return;
         first = last = editor->CaretParagraph();
     }
-    const int anchor = editor->AddTracker(editor->AnchorPosition(), tgBefore);
-    const int caret = editor->AddTracker(editor->CaretPosition(), tgBefore);
+    // Where the selection's ends go: a position keeps its place in its line's text, and one at a
+    // line's start stays at its start.
     const bool hadSelection = editor->HasSelection();
-    editor->BeginUpdate();
-    editor->BeginUndoAction();
+    const int anchor = editor->AnchorPosition();
+    const int caret = editor->CaretPosition();
+    const int anchorLine = editor->ParagraphFromPosition(anchor);
+    const int caretLine = editor->ParagraphFromPosition(caret);
+    const int anchorColumn = anchor - editor->ParagraphStart(anchorLine);
+    const int caretColumn = caret - editor->ParagraphStart(caretLine);
+    QStringList old;
+    QStringList lines;
     for (int i = first; i <= last; ++i) {
-        const QString text = editor->Paragraph(i);
-        const std::optional<QString> now = IndentParagraph(text, step);
-        if (!now)
-            continue;
-        const int start = editor->ParagraphStart(i);
-        // Only the indentation changes, so that positions in the text keep their place.
-        if (indent)
-            editor->ReplaceRange(start, 0, now->left(now->size() - text.size()));
-        else
-            editor->ReplaceRange(start, int(text.size() - now->size()), QString());
+        old.append(editor->Paragraph(i));
+        lines.append(IndentParagraph(old.back(), step).value_or(old.back()));
     }
-    editor->EndUndoAction();
-    const int a = editor->TrackerPosition(anchor);
-    const int c = editor->TrackerPosition(caret);
+    const auto moved = [&](int line, int column) {
+        if (line < first || line > last)
+            return column;
+        const int change = int(lines[line - first].size() - old[line - first].size());
+        return change > 0 ? (column > 0 ? column + change : 0) : std::max(0, column + change);
+    };
+    editor->BeginUpdate();
+    ReplaceParagraphs(editor, first, old, lines);
+    const int a = editor->ParagraphStart(anchorLine) + moved(anchorLine, anchorColumn);
+    const int c = editor->ParagraphStart(caretLine) + moved(caretLine, caretColumn);
     if (hadSelection)
         editor->SetSelection(a, c - a);
     else
         editor->SetCaretPosition(c);
-    editor->RemoveTracker(anchor);
-    editor->RemoveTracker(caret);
     editor->EndUpdate();
 }

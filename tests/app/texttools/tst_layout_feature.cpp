@@ -457,6 +457,22 @@ private Q_SLOTS:
         editor->SetSelection(0, 4);
         QTest::keyClick(editor, Qt::Key_Tab);
         QCOMPARE(editor->Text(), QStringLiteral("\tx\n\ty\n"));
+        // The lines stay selected, their new indentation with them.
+        QCOMPARE(editor->SelectedText(), QStringLiteral("\tx\n\ty\n"));
+    }
+    void IndentsColumnBlocks()
+    {
+        const QString text = QStringLiteral("ab\ncd\n");
+        TEditorControl* editor = NewDocument(text);
+        FMain->CurrentFrame()->SetIndentation(false, 4);
+        editor->SetColumnBlock({0, 1, 1, 2});
+        QVERIFY(editor->IsColumnBlock());
+        Run(u"CmdIndentBlock");
+        CheckOneUndoStep(editor, text, QStringLiteral("a\tb\nc\td\n"));
+        // Nothing to unindent: the block's first row has no leading tab.
+        editor->SetColumnBlock({0, 1, 1, 2});
+        Run(u"CmdUnindentBlock");
+        QVERIFY(!editor->CanUndo());
     }
 };
 
