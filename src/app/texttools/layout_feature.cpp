@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QScrollBar>
@@ -633,8 +634,13 @@ void TLayoutFeature::BuildColorPalettes(QMenu* menu)
             button->setAutoRaise(true);
             button->setToolTip(HtmlColorText(color));
             button->setObjectName(QStringLiteral("Color") + HtmlColorText(color));
+            // A grey edge keeps white and near-white swatches visible on a white menu.
             QPixmap swatch(14, 14);
             swatch.fill(ToQColor(color));
+            QPainter edge(&swatch);
+            edge.setPen(Qt::gray);
+            edge.drawRect(0, 0, swatch.width() - 1, swatch.height() - 1);
+            edge.end();
             button->setIcon(QIcon(swatch));
             connect(button, &QToolButton::clicked, this, [this, menu, color, addHash] {
                 menu->close();
