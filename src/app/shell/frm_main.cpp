@@ -21,6 +21,7 @@
 #include "app/shell/main_status.h"
 #include "app/shell/window_feature.h"
 #include "app/texttools/expression_feature.h"
+#include "app/texttools/layout_feature.h"
 #include "app/texttools/texttools_feature.h"
 #include "app/ui/task_dialog.h"
 #include "core/language/syntax_file.h"
@@ -187,7 +188,8 @@ void TFrmMain::CreateFeatures()
     FFeatures = {new TFilesFeature(*this), new TEditFeature(*this), new TWindowFeature(*this),
                  new TSyntaxFeature(*this), new TExportFeature(*this), RegisterFindCommands(*this),
                  new TCompareFeature(*this), new TFileChangeFeature(*this), new TRecoveryFeature(*this),
-                 new TExpressionFeature(*this), new TTextToolsFeature(*this), new TWorkspaceFeature(*this)};
+                 new TExpressionFeature(*this), new TTextToolsFeature(*this), new TLayoutFeature(*this),
+                 new TWorkspaceFeature(*this)};
 }
 
 void TFrmMain::CmdAboutQuilloryExecute()

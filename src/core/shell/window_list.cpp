@@ -1,5 +1,7 @@
 #include "core/shell/window_list.h"
 
+#include "core/texttools/super_sort.h"
+
 #include <algorithm>
 
 QString WindowColumnTitle(int column)
@@ -47,21 +49,28 @@ QList<TWindowRow> FilterWindowRows(const QList<TWindowRow>& rows, const QString&
 
 void SortWindowRows(QList<TWindowRow>& rows, int column, bool descending)
 {
-    const auto less = [column](const TWindowRow& a, const TWindowRow& b) {
-        if (column == wcNumber)
-            return a.Number < b.Number;
-        if (column == wcLines) {
-            // Documents not loaded yet ("N/A") come after every count.
-            if (a.Loaded != b.Loaded)
-                return a.Loaded;
-            return a.Lines < b.Lines;
-        }
-        return WindowCellText(a, column).compare(WindowCellText(b, column), Qt::CaseInsensitive) < 0;
-    };
-    if (descending)
-        std::stable_sort(rows.begin(), rows.end(), [&less](const TWindowRow& a, const TWindowRow& b) { return less(b, a); });
-    else
-        std::stable_sort(rows.begin(), rows.end(), less);
+    // The list sorts with the line sort engine: each row's cell is a line, numbers as numbers.
+    std::vector<QByteArray> keys;
+    keys.reserve(size_t(rows.size()));
+    for (const TWindowRow& row : std::as_const(rows)) {
+        // Documents not loaded yet ("N/A") come after every count.
+        if (column == wcLines && !row.Loaded)
+            keys.push_back(QByteArrayLiteral("1e308"));
+        else
+            keys.push_back(WindowCellText(row, column).toUtf8());
+    }
+    const std::vector<QByteArrayView> lines(keys.begin(), keys.end());
+    TSuperSort sort;
+    TSuperSortOptionSet options{srtIgnoreCase};
+    options.Set(srtDescending, descending);
+    options.Set(srtEvalNumeric, column == wcNumber || column == wcLines);
+    sort.SetOptions(options);
+    const std::vector<qsizetype> order = sort.SortOrder(lines);
+    QList<TWindowRow> sorted;
+    sorted.reserve(rows.size());
+    for (qsizetype index : order)
+        sorted.append(rows[index]);
+    rows = std::move(sorted);
 }
 
 bool WindowRowQualifies(const TWindowRow& row, TWindowSelect rule)

@@ -29,8 +29,8 @@ QString WindowColumnTitle(int column);
 QString WindowCellText(const TWindowRow& row, int column);
 // The rows whose texts contain the filter (case-insensitive); all rows for an empty filter.
 QList<TWindowRow> FilterWindowRows(const QList<TWindowRow>& rows, const QString& filter);
-// Sorts by a column: numbers as numbers, the rest as text without regard to case; equal rows
-// keep their order.
+// Sorts by a column with the line sort engine: numbers as numbers, the rest as text with ASCII
+// letters compared without regard to case; equal rows keep their order, also descending.
 void SortWindowRows(QList<TWindowRow>& rows, int column, bool descending);
 
 // The Select menu's rules.

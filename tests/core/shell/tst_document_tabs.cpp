@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <tuple>
 
 class TTestDocumentTabs : public QObject
 {
@@ -341,6 +342,35 @@ private Q_SLOTS:
         SortWindowRows(sorted, wcName, false);
         QCOMPARE(sorted.first().Name, QStringLiteral("big.log"));
         QCOMPARE(sorted.at(1).Name, QStringLiteral("main.cpp"));
+    }
+    void WindowListSortsNumbersByValueAndKeepsEqualRowsInOrder()
+    {
+        QList<TWindowRow> rows;
+        const std::tuple<int, const char*, int> facts[] = {{10, "b.txt", 300}, {2, "B.txt", 40}, {1, "a.txt", 40}};
+        for (const auto& [number, name, lines] : facts) {
+            TWindowRow row;
+            row.Number = number;
+            row.Handle = number;
+            row.Name = QString::fromLatin1(name);
+            row.Lines = lines;
+            rows << row;
+        }
+        const auto handles = [](const QList<TWindowRow>& list) {
+            QList<qint64> out;
+            for (const TWindowRow& row : list)
+                out << row.Handle;
+            return out;
+        };
+        QList<TWindowRow> sorted = rows;
+        SortWindowRows(sorted, wcNumber, false);
+        QCOMPARE(handles(sorted), (QList<qint64>{1, 2, 10}));
+        SortWindowRows(sorted = rows, wcLines, true);
+        QCOMPARE(handles(sorted), (QList<qint64>{10, 2, 1}));
+        // "b.txt" and "B.txt" are equal without regard to case and keep their order both ways.
+        SortWindowRows(sorted = rows, wcName, false);
+        QCOMPARE(handles(sorted), (QList<qint64>{1, 10, 2}));
+        SortWindowRows(sorted = rows, wcName, true);
+        QCOMPARE(handles(sorted), (QList<qint64>{10, 2, 1}));
     }
 };
 
