@@ -45,8 +45,7 @@ namespace {
 
 const QString SecRecentTypes = QStringLiteral("RecentTypes");
 
-// Ctrl+Tab and Ctrl+Shift+Tab are taken before any widget sees them, while the main window
-// is the active window.
+// Ctrl+Tab and Ctrl+Shift+Tab are taken before any widget of the main window sees them.
 class TDocSwitchFilter : public QObject
 {
 public:
@@ -60,7 +59,10 @@ protected:
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || !(key->modifiers() & Qt::ControlModifier))
             return false;
-        if (QApplication::activeWindow() != FHost.HostWindow() || FHost.FrameCount() < 2)
+        // Keys for a widget of the main window: the active window is not always known (a desktop
+        // without a window manager never names one), the window the key goes to is.
+        const auto* target = qobject_cast<const QWidget*>(watched);
+        if (!target || target->window() != FHost.HostWindow() || FHost.FrameCount() < 2)
             return false;
         if (event->type() == QEvent::ShortcutOverride) {
             event->accept(); // comes back as a key press
