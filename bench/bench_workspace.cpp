@@ -187,6 +187,10 @@ int main(int argc, char** argv)
     std::printf("recovery_documents=20 recovery_mb_each=5 tick_ui_ms=%.1f tick_busy_ms=%.1f tick_busy_max_ms=%.1f "
                 "tick_written_ms=%.1f\n",
                 Median(calls), Median(busy), *std::max_element(busy.begin(), busy.end()), Median(total));
+    QStringList runs;
+    for (size_t i = 0; i < busy.size(); ++i)
+        runs << QString::number(busy[i], 'f', 1) + QLatin1Char('/') + QString::number(calls[i], 'f', 1);
+    std::printf("tick_busy_runs=%s\n", qPrintable(runs.join(QLatin1Char(','))));
     recovery->WaitForWrite();
     CloseAll(*main);
     return 0;

@@ -14,4 +14,5 @@ field() { echo "$out" | sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p"; }
 echo "bench workspace (200 documents, 10 KB-1 MB): save $(field save_ms) ms ($(field workspace_bytes) bytes)," \
      "restore on demand $(field restore_on_demand_ms) ms, restore read at once $(field restore_read_ms) ms"
 echo "bench recovery tick (20 modified documents of 5 MB): window busy $(field tick_ui_ms) ms in slices," \
-     "longest pause $(field tick_busy_ms) ms (worst run $(field tick_busy_max_ms) ms), copies written after $(field tick_written_ms) ms"
+     "longest pause $(field tick_busy_ms) ms (worst run $(field tick_busy_max_ms) ms), copies written after $(field tick_written_ms) ms;" \
+     "per run, longest pause / the window's own time (ms): $(field tick_busy_runs)"
