@@ -88,9 +88,11 @@ int main(int argc, char** argv)
     std::unique_ptr<TFrmMain> main = StartBenchWindow(BenchStartupContext(data.path()));
     TWorkspaceFeature* workspace = TWorkspaceFeature::Of(main.get());
 
+    // QUILL_BENCH_QUICK=1 measures the restore on demand only, 2 the recovery tick only (profiling).
+    const int only = qEnvironmentVariableIntValue("QUILL_BENCH_QUICK");
     // 1. 200 documents, 10 KB to 1 MB on a geometric scale.
     std::vector<qint64> sizes;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < (only == 2 ? 0 : 200); ++i)
         sizes.push_back(qint64(10240 * std::pow(100.0, i / 199.0)));
     const QStringList paths = WriteSlices(source, files.path(), sizes);
     QList<QPair<QString, int>> open;
@@ -108,17 +110,16 @@ int main(int argc, char** argv)
     }
     const QString tws = data.filePath(QStringLiteral("bench.tws"));
     std::vector<double> save, restoreOnDemand, restoreRead;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < (only == 2 ? 0 : 5); ++run) {
         QElapsedTimer clock;
         clock.start();
         workspace->SaveWorkSpace(tws, false);
         save.push_back(clock.nsecsElapsed() / 1e6);
     }
     CloseAll(*main);
-    // QUILL_BENCH_QUICK=1 measures the restore on demand only (for profiling).
-    const bool quick = qEnvironmentVariableIntValue("QUILL_BENCH_QUICK") == 1;
+    const bool quick = only == 1;
     for (bool onDemand : {true, false}) {
-        if (quick && !onDemand)
+        if ((quick && !onDemand) || only == 2)
             break;
         main->AppOptionsForUpdate().LoadOnDemand = onDemand;
         for (int run = 0; run < 5; ++run) {
@@ -136,7 +137,8 @@ int main(int argc, char** argv)
         std::printf("restore_on_demand_ms=%.1f\n", Median(restoreOnDemand));
         return 0;
     }
-    std::printf("workspace_documents=200 workspace_bytes=%lld save_ms=%.1f restore_on_demand_ms=%.1f restore_read_ms=%.1f\n",
+    if (only != 2)
+        std::printf("workspace_documents=200 workspace_bytes=%lld save_ms=%.1f restore_on_demand_ms=%.1f restore_read_ms=%.1f\n",
                 QFile(tws).size(), Median(save), Median(restoreOnDemand), Median(restoreRead));
 
     // 2. The recovery tick over 20 modified documents of 5 MB.

@@ -223,6 +223,24 @@ private Q_SLOTS:
         main->CloseAllDocuments(nullptr, false);
     }
 
+    // A workspace named on the command line opens as a workspace.
+    void AWorkspaceOnTheCommandLine()
+    {
+        QTemporaryDir data;
+        const QString a = File(QStringLiteral("cmd1.c"));
+        WriteAll(a, CSource(20));
+        TWorkspaceData workspace;
+        workspace.Documents = {{a, 0, 33, 2, {}, {}, false}};
+        const QString tws = File(QStringLiteral("cmd.tws"));
+        QString error;
+        QVERIFY(WriteWorkspaceFile(tws, workspace, &error));
+        std::unique_ptr<TFrmMain> main = MakeTestMainWindow(data.path(), {tws});
+        QCOMPARE(Names(main.get()), QStringList{"cmd1.c"});
+        QCOMPARE(main->CurrentFrame()->Editor()->CaretParagraph(), 33);
+        QCOMPARE(main->MainState().RecentWorkspaces, QStringList{tws});
+        main->CloseAllDocuments(nullptr, false);
+    }
+
     // The progress panel counts the documents of a workspace of 11 or more, not of fewer.
     void ProgressFromElevenDocuments()
     {
