@@ -250,9 +250,12 @@ void TAutomationFeature::PlayBackTempMacro()
     BuildShortcutTable();
     FKeyTempMacro->SetControl(editor);
     editor->BeginUndoAction();
+    editor->BeginChanges();
     FKeyTempMacro->Execute();
-    if (guard)
+    if (guard) {
+        guard->EndChanges();
         guard->EndUndoAction();
+    }
 }
 
 void TAutomationFeature::SaveTemporaryMacro()
@@ -385,12 +388,22 @@ bool TAutomationFeature::PlayMacro(TKeyMacro* macro, TMacroRepeat repeat, int co
             }
             if (progressShown && repeat != mrUntilEnd)
                 FHost.UpdateProgress(runs);
-            // Only while the pump runs is the user's input held back: the macro's own keys
-            // must reach the editor.
-            TLongOperation operation(FHost.HostWindow());
-            QCoreApplication::processEvents(QEventLoop::AllEvents, TLongOperation::PumpIntervalMs);
-            if (operation.Cancelled() || !guard || FHost.Exiting())
+            // The document catches up and paints; only while the pump runs is the user's input
+            // held back, as the macro's own keys must reach the editor.
+            guard->EndUpdate();
+            guard->EndChanges();
+            {
+                TLongOperation operation(FHost.HostWindow());
+                QCoreApplication::processEvents(QEventLoop::AllEvents, TLongOperation::PumpIntervalMs);
+                if (operation.Cancelled())
+                    cancelled = true;
+            }
+            if (!guard || FHost.Exiting()) {
                 cancelled = true;
+                return false;
+            }
+            guard->BeginChanges();
+            guard->BeginUpdate();
         }
         return !cancelled;
     };
@@ -399,6 +412,10 @@ bool TAutomationFeature::PlayMacro(TKeyMacro* macro, TMacroRepeat repeat, int co
     FRunning = true;
     FHost.UpdateControls();
     editor->BeginUndoAction();
+    // What follows each key (status panels, the window's title, highlighting) waits for the
+    // keys between two pumps, and the control paints only at the pumps.
+    editor->BeginChanges();
+    editor->BeginUpdate();
     if (repeat == mrUntilEnd) {
         for (;;) {
             macro->Execute();
@@ -420,8 +437,11 @@ bool TAutomationFeature::PlayMacro(TKeyMacro* macro, TMacroRepeat repeat, int co
                 break;
         }
     }
-    if (guard)
+    if (guard) {
+        guard->EndUpdate();
+        guard->EndChanges();
         guard->EndUndoAction();
+    }
     macro->SetKeepGoing({});
     FInPlayback = false;
     FRunning = false;

@@ -18,6 +18,10 @@ namespace {
 // Keys between two chances for the window to paint during a playback.
 constexpr int KeysPerPump = 256;
 
+// Recorders recording now, anywhere: while one is, every key is delivered as a key, so that it
+// sees them all.
+int RecordersRecording = 0;
+
 } // namespace
 
 TKeyMacro::TKeyMacro(QObject* owner) : QObject(owner) {}
@@ -34,6 +38,10 @@ void TKeyMacro::SetStatus(TKeyMacroStatus status)
 {
     if (FStatus == status)
         return;
+    if (FStatus == msRecording)
+        --RecordersRecording;
+    if (status == msRecording)
+        ++RecordersRecording;
     FStatus = status;
     if (!FDestroying)
         Q_EMIT Changed(status);
@@ -245,6 +253,21 @@ void TKeyMacro::Play(const TMacroStroke& stroke)
     QCoreApplication::sendEvent(control, &press);
 }
 
+bool TKeyMacro::Typable(const TMacroStroke& stroke) const
+{
+    if (stroke.Kind != TMacroStroke::skKey || stroke.Text.isEmpty()
+        || (stroke.Modifiers & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
+        return false;
+    for (QChar c : stroke.Text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    if (Ignored(stroke.Key, stroke.Modifiers))
+        return false;
+    const QAction* action = FShortcuts ? FShortcuts(stroke.Key, stroke.Modifiers) : nullptr;
+    return !action || !action->isEnabled();
+}
+
 void TKeyMacro::RestoreModifiers(Qt::KeyboardModifiers modifiers)
 {
     if (QGuiApplication::keyboardModifiers() == modifiers)
@@ -270,12 +293,29 @@ void TKeyMacro::Execute()
     // The modifiers each key carries are the keyboard's only while the key is delivered.
     const Qt::KeyboardModifiers keyboard = QGuiApplication::keyboardModifiers();
     int sincePump = 0;
-    for (const TMacroStroke& stroke : strokes) {
+    const qsizetype n = strokes.size();
+    for (qsizetype i = 0; i < n;) {
         if (FStatus != msRunning || !FControl)
             break;
-        Play(stroke);
-        RestoreModifiers(keyboard);
-        if (FKeepGoing && ++sincePump >= KeysPerPump) {
+        qsizetype next = i + 1;
+        // A run of plain characters is typed in one go: the same text, caret and undo step as
+        // key after key, without laying the line out again for every character.
+        bool typed = false;
+        if (RecordersRecording == 0 && Typable(strokes[i])) {
+            QString run = strokes[i].Text;
+            while (next < n && Typable(strokes[next]))
+                run += strokes[next++].Text;
+            typed = next - i > 1 && FControl->TypeText(run);
+            if (!typed)
+                next = i + 1;
+        }
+        if (!typed) {
+            Play(strokes[i]);
+            RestoreModifiers(keyboard);
+        }
+        sincePump += int(next - i);
+        i = next;
+        if (FKeepGoing && sincePump >= KeysPerPump) {
             sincePump = 0;
             if (!FKeepGoing())
                 break;

@@ -2,7 +2,8 @@
 // back into one. Recording watches the control's events and never changes what the control
 // does; playback sends each recorded key to the control as a key event carrying the recorded
 // modifiers (the keyboard's modifier state as the program sees it is put back after each key). A recorded key that is the
-// shortcut of one of the program's commands runs that command, as the key itself would.
+// shortcut of one of the program's commands runs that command, as the key itself would; a run of
+// plain characters is typed into the control at once, as its keys would type it.
 #pragma once
 
 #include "core/automation/key_macro_data.h"
@@ -82,6 +83,9 @@ private:
     void Record(const QList<TKeyMacroData>& records);
     void Play(const TMacroStroke& stroke);
     static void RestoreModifiers(Qt::KeyboardModifiers modifiers);
+    // A key that types its text and nothing else: a character without Control or Alt that is
+    // no command's shortcut.
+    bool Typable(const TMacroStroke& stroke) const;
     bool Ignored(int key, Qt::KeyboardModifiers modifiers) const;
 
     QPointer<TEditorControl> FControl;

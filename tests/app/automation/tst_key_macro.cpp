@@ -233,6 +233,35 @@ private Q_SLOTS:
         QCOMPARE(editor->Text(), text);
     }
 
+    void PlayingTypesAsTheKeysDid_data()
+    {
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("inserting") << false << "ab12345\n12X3456789";
+        QTest::newRow("overwriting") << true << "ab345\n12X456789";
+    }
+    // Characters typed, a move down that keeps the column typing left, more typing: the
+    // playback gives what the keys gave, also where it types several characters at once.
+    void PlayingTypesAsTheKeysDid()
+    {
+        QFETCH(bool, overwrite);
+        QFETCH(QString, expected);
+        const QString text = QStringLiteral("12345\n123456789");
+        TEditorControl* editor = NewDocument(text);
+        editor->SetOverwrite(overwrite);
+        RecordTemp(editor, [](TEditorControl* e) {
+            QTest::keyClicks(e, QStringLiteral("ab"));
+            QTest::keyClick(e, Qt::Key_Down);
+            QTest::keyClicks(e, QStringLiteral("X"));
+        });
+        QCOMPARE(editor->Text(), expected);
+        editor->LoadText(text);
+        editor->SetCaretPosition(0);
+        QVERIFY(Feature()->PlayMacro(Feature()->KeyTempMacro(), mrOnce, 1));
+        QCOMPARE(editor->Text(), expected);
+        editor->SetOverwrite(false);
+    }
+
     // A macro that never leaves its line runs until Escape; the run says it was cancelled.
     void EscapeStopsARunUntilTheEnd()
     {
