@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -185,6 +186,25 @@ private Q_SLOTS:
         Run(u"CmdPlayBackTempMacro");
         QCOMPARE(editor->Text(), QStringLiteral("AAA"));
         QCOMPARE(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
+    }
+
+    // Characters an input method commits are recorded as such, without their echo, and played
+    // as a commit again.
+    void InputMethodCharactersAreRecordedAndPlayed()
+    {
+        TEditorControl* editor = NewDocument(QString());
+        RecordTemp(editor, [](TEditorControl* e) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("\u4e2d\u6587"));
+            QCoreApplication::sendEvent(e, &commit);
+        });
+        QCOMPARE(editor->Text(), QStringLiteral("\u4e2d\u6587"));
+        const QList<TKeyMacroData>& events = Feature()->KeyTempMacro()->List().Items();
+        QCOMPARE(events.size(), 2);
+        QCOMPARE(events[0].Msg, quint32(kmImeChar));
+        QCOMPARE(events[1].CharCode, quint16(0x6587));
+        Run(u"CmdPlayBackTempMacro");
+        QCOMPARE(editor->Text(), QStringLiteral("\u4e2d\u6587\u4e2d\u6587"));
     }
 
     // A recording that captures nothing leaves the macro recorded before it.
@@ -480,6 +500,22 @@ private Q_SLOTS:
         const TMemIniFile settings(FMain->SettingsFileName());
         QCOMPARE(settings.ReadInteger(QStringLiteral("Macros"), QStringLiteral("SelMacro"), -5), -1);
         QCOMPARE(TFrmPlaybackMacro::ShownDescription(QString(60, u'd')), QString(54, u'd') + QStringLiteral("..."));
+
+        // The information of a saved macro: its title, description, date and folder.
+        WriteAll(MacrosFolder() + QStringLiteral("/info.tfm"), "Macro163: Says hello\r\n48386 49 1 0 0 0\r\n");
+        TFrmPlaybackMacro dialog(MacrosFolder(), SavedMacros(MacrosFolder()), FMain.get());
+        int row = -1;
+        for (int i = 0; i < dialog.Entries().size(); ++i)
+            if (dialog.Entries()[i].Title == QLatin1String("info"))
+                row = i;
+        QVERIFY(row >= 0);
+        FAsked.clear();
+        dialog.ShowInformation(row);
+        QCOMPARE(FAsked.size(), 1);
+        QCOMPARE(FAsked[0].Title, QStringLiteral("Macro information"));
+        QCOMPARE(FAsked[0].MainText, QStringLiteral("info"));
+        QVERIFY(FAsked[0].Content.startsWith(QStringLiteral("Says hello\n\nCreated on: ")));
+        QVERIFY(FAsked[0].Content.endsWith(QStringLiteral("\nLocation: ") + QDir::toNativeSeparators(MacrosFolder())));
     }
 
     // A recording whose document closes ends; what it recorded stays playable.
