@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QPalette>
 
 #include <algorithm>
@@ -515,6 +516,26 @@ void TEditorControl::ReplaceSelection(const QString& text)
     const QByteArray utf8 = text.toUtf8();
     SendScintilla(SCI_REPLACESEL, 0UL, utf8.constData());
     FlushChanges();
+}
+
+bool TEditorControl::TypeText(const QString& text)
+{
+    static const QMetaMethod keyPressed = QMetaMethod::fromSignal(&TEditorControl::KeyPressed);
+    if (ReadOnly() || Overwrite() || IsColumnBlock() || isSignalConnected(keyPressed))
+        return false;
+    const long main = SendScintilla(SCI_GETMAINSELECTION);
+    if (SendScintilla(SCI_GETSELECTIONS) > 1
+        || SendScintilla(SCI_GETSELECTIONNCARETVIRTUALSPACE, static_cast<unsigned long>(main)) > 0
+        || SendScintilla(SCI_GETSELECTIONNANCHORVIRTUALSPACE, static_cast<unsigned long>(main)) > 0)
+        return false;
+    if (text.isEmpty())
+        return true;
+    const QByteArray utf8 = text.toUtf8();
+    SendScintilla(SCI_REPLACESEL, 0UL, utf8.constData());
+    // Typing makes the caret's column the one kept by moves up and down.
+    SendScintilla(SCI_CHOOSECARETX);
+    FlushChanges();
+    return true;
 }
 
 void TEditorControl::SelectAll()
@@ -1072,6 +1093,28 @@ void TEditorControl::SetLineBreak(TVMLineBreak lineBreak, bool convert)
             continue;
         view->SendScintilla(SCI_SETMODEVENTMASK, long(kModEventMask));
         Q_EMIT view->Changed(0, oldLength, newLength);
+    }
+}
+
+void TEditorControl::BeginChanges()
+{
+    if (FChangesDepth++ > 0)
+        return;
+    FChangesViews = FShared->Views;
+    for (const auto& view : std::as_const(FChangesViews)) {
+        if (view)
+            Q_EMIT view->ChangesBegin();
+    }
+}
+
+void TEditorControl::EndChanges()
+{
+    if (FChangesDepth == 0 || --FChangesDepth > 0)
+        return;
+    const QList<QPointer<TEditorControl>> views = std::exchange(FChangesViews, {});
+    for (const auto& view : views) {
+        if (view)
+            Q_EMIT view->ChangesEnd();
     }
 }
 

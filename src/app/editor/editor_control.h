@@ -251,6 +251,20 @@ public:
     // undoable edit, raised as one change of the whole text; trackers keep paragraph and column).
     void SetLineBreak(TVMLineBreak lineBreak, bool convert = true);
 
+    // Types text as presses of the keys of its characters would, in one insertion: replacing
+    // the selection, the caret after it and its column remembered for moves up and down. False,
+    // typing nothing, where typing is not one insertion: overwrite mode, a column block or several
+    // selections, the caret in virtual space, a read-only control, or someone taking the
+    // control's keys (KeyPressed is connected).
+    bool TypeText(const QString& text);
+
+    // Many edits that belong together (a keyboard macro's playback): BeginChanges raises
+    // ChangesBegin in every view of the document at once, and the matching EndChanges raises
+    // ChangesEnd, so that receivers put their work off until the edits are done. Pairs nest. A
+    // control destroyed while changes are open raises nothing more.
+    void BeginChanges();
+    void EndChanges();
+
     // Display lock: while any BeginUpdate is open the control neither repaints nor raises caret
     // events; the last EndUpdate repaints once and raises one CaretMoved.
     void BeginUpdate();
@@ -417,6 +431,9 @@ private:
     std::shared_ptr<TSharedDocument> FShared;
     TPositionTrackers FTrackers;
     int FUpdateLock = 0;
+    // Open BeginChanges calls, and the views told that changes began.
+    int FChangesDepth = 0;
+    QList<QPointer<TEditorControl>> FChangesViews;
     bool FTrackChanges = false;
     bool FForcedModified = false;
     bool FLongLineMode = false;

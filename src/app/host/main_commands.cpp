@@ -98,7 +98,8 @@ QAction* TMainCommands::CreateAction(const TCommandDef& def)
         QStringLiteral("CmdViewLineNumbers"), QStringLiteral("CmdViewRuler"),
         QStringLiteral("CmdViewFunctionSeparators"), QStringLiteral("CmdViewRightLine"),
         QStringLiteral("CmdViewWhiteSpace"), QStringLiteral("CmdViewIndentGuides"),
-        QStringLiteral("CmdViewVirtualSpace"), QStringLiteral("CmdHighlightWord")};
+        QStringLiteral("CmdViewVirtualSpace"), QStringLiteral("CmdHighlightWord"),
+        QStringLiteral("CmdRecordTempMacro"), QStringLiteral("CmdKeyboardMacroRecord")};
     if (toggles.contains(name))
         action->setCheckable(true);
     // Commands of the compare window repeat main-window keys; they act only where the

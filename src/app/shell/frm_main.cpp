@@ -1,5 +1,6 @@
 #include "app/shell/frm_main.h"
 
+#include "app/automation/automation_feature.h"
 #include "app/compare/compare_feature.h"
 #include "app/documents/document_area.h"
 #include "app/documents/documents_service.h"
@@ -189,7 +190,7 @@ void TFrmMain::CreateFeatures()
                  new TSyntaxFeature(*this), new TExportFeature(*this), RegisterFindCommands(*this),
                  new TCompareFeature(*this), new TFileChangeFeature(*this), new TRecoveryFeature(*this),
                  new TExpressionFeature(*this), new TTextToolsFeature(*this), new TLayoutFeature(*this),
-                 new TWorkspaceFeature(*this)};
+                 new TWorkspaceFeature(*this), new TAutomationFeature(*this)};
 }
 
 void TFrmMain::CmdAboutQuilloryExecute()
@@ -233,6 +234,11 @@ TControlState TFrmMain::ControlState() const
         state.CanNavigateForward = frame->Navigation().CanGoForward();
     }
     state.Outline = FEditorOptions.Outline;
+    if (const TAutomationFeature* automation = TAutomationFeature::Of(this)) {
+        state.TempMacroHasEvents = automation->TempMacroHasEvents();
+        state.TempMacroRecording = automation->TempRecording();
+        state.MacroRunning = automation->Running();
+    }
     return state;
 }
 

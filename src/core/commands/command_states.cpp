@@ -56,6 +56,17 @@ QHash<QString, bool> CommandStates(const TControlState& s)
     set("CmdExpandAll", doc && s.Outline);
     set("CmdPlayBackTempMacro", doc && s.TempMacroHasEvents);
     set("CmdSaveTemporaryMacro", doc && s.TempMacroHasEvents);
+    // While the temporary macro records, only its own command (which stops it) stays; while a
+    // macro plays, nothing starts a recording.
+    if (s.TempMacroRecording) {
+        for (const char* name : {"CmdPlayBackTempMacro", "CmdSaveTemporaryMacro", "CmdKeyboardMacroRecord",
+                                 "CmdKeyboardMacroPlayBak"})
+            set(name, false);
+    }
+    if (s.MacroRunning) {
+        set("CmdRecordTempMacro", false);
+        set("CmdKeyboardMacroRecord", false);
+    }
     set("CmdPauseAutoReload", doc && s.ReloadEveryChecked);
     set("CmdMoveToOtherDocGroup", s.MainTabCount > 1);
 

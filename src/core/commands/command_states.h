@@ -12,6 +12,8 @@ struct TControlState
     bool ClipboardHasFiles = false;
     bool Outline = true;            // setting "Outline"
     bool TempMacroHasEvents = false;
+    bool TempMacroRecording = false; // the temporary macro is being recorded
+    bool MacroRunning = false;       // a macro is being played
     bool ReloadEveryChecked = false;
     // Of the current document:
     bool AutoScrolling = false;
