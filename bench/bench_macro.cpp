@@ -74,12 +74,10 @@ int main(int argc, char** argv)
     const double playCpu = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
 
     const QByteArrayView text = editor->Utf8Text();
-    QFile out(QString::fromLocal8Bit(argv[2]));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text.data(), text.size()) != text.size()) {
+    if (!WriteBenchOutput(QString::fromLocal8Bit(argv[2]), text)) {
         std::fprintf(stderr, "bench_macro: cannot write %s\n", argv[2]);
         return 1;
     }
-    out.close();
     editor->Undo();
     const bool restored = editor->Utf8Text() == QByteArrayView(before);
     const bool oneStep = !editor->CanUndo();

@@ -2,6 +2,7 @@
 // through the frame's search (find every hit, then apply them in order as one undo step) and the
 // text is written back as UTF-8. Prints the time of each step on one line of key=value pairs.
 // Usage: bench_replace [--re] FIND REPLACE INFILE OUTFILE
+#include "bench_window.h"
 #include "app/editor/editor_accessibility.h"
 #include "app/editor/editor_control.h"
 #include "app/search/frame_search.h"
@@ -84,12 +85,10 @@ int main(int argc, char** argv)
     const double replaceCpu = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
     step.restart();
     const QByteArrayView text = editor->Utf8Text();
-    QFile out(QString::fromLocal8Bit(argv[arg + 3]));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text.data(), text.size()) != text.size()) {
+    if (!WriteBenchOutput(QString::fromLocal8Bit(argv[arg + 3]), text)) {
         std::fprintf(stderr, "bench_replace: cannot write %s\n", argv[arg + 3]);
         return 1;
     }
-    out.close();
     const double writeSeconds = step.nsecsElapsed() / 1e9;
     // The undo step must take everything back (checked outside the timing).
     QElapsedTimer undoTimer;

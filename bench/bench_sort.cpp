@@ -78,12 +78,10 @@ int main(int argc, char** argv)
     const double commandCpu = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
 
     const QByteArrayView text = editor->Utf8Text();
-    QFile out(QString::fromLocal8Bit(argv[3]));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text.data(), text.size()) != text.size()) {
+    if (!WriteBenchOutput(QString::fromLocal8Bit(argv[3]), text)) {
         std::fprintf(stderr, "bench_sort: cannot write %s\n", argv[3]);
         return 1;
     }
-    out.close();
     const qsizetype lines = editor->ParagraphCount();
     step.restart();
     editor->Undo();

@@ -5,7 +5,9 @@
 #include "app/shell/frm_main.h"
 #include "core/files/data_folders.h"
 
+#include <QByteArrayView>
 #include <QEventLoop>
+#include <QFile>
 
 #include <memory>
 
@@ -17,6 +19,14 @@ inline TStartupContext BenchStartupContext(const QString& dataFolder)
     context.SettingsFileName = context.Folders.SettingsFile();
     context.ShowSplash = false;
     return context;
+}
+
+// Writes a benchmark's resulting text for the comparison with the other tool's output; false when
+// the file cannot be written.
+inline bool WriteBenchOutput(const QString& path, QByteArrayView text)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text.data(), text.size()) == text.size();
 }
 
 // Shown and through its second start-up stage.

@@ -2,9 +2,14 @@
 // stage, for tests that drive the whole program.
 #pragma once
 
+#include "app/documents/frm_editor.h"
+#include "app/editor/editor_control.h"
+#include "app/host/main_commands.h"
 #include "app/shell/frm_main.h"
 
+#include <QAction>
 #include <QSignalSpy>
+#include <QtTest>
 
 #include <memory>
 
@@ -29,4 +34,27 @@ inline std::unique_ptr<TFrmMain> MakeTestMainWindow(const QString& dataFolder, c
     if (loaded.isEmpty())
         loaded.wait(5000);
     return main;
+}
+
+// A new document holding text (no undo history, tab width 4), made current, with the selection
+// set (length 0: the caret at start).
+inline TEditorControl* NewTestDocument(TFrmMain& main, const QString& text, int start = 0, int length = 0)
+{
+    TFrmEditor* frame = main.CreateFrame(true);
+    main.ActivateFrame(frame);
+    TEditorControl* editor = frame->Editor();
+    editor->SetTabWidth(4);
+    editor->LoadText(text);
+    editor->SetSelection(start, length);
+    main.UpdateControls();
+    return editor;
+}
+
+// Runs a command through its action, which must exist and be enabled.
+inline void RunEnabledCommand(TFrmMain& main, const char16_t* command)
+{
+    QAction* action = main.Commands()->Action(QStringView(command));
+    QVERIFY(action);
+    QVERIFY2(action->isEnabled(), "the command is enabled on a document");
+    action->trigger();
 }

@@ -161,11 +161,7 @@ bool TDocumentsService::UpdateTabActiveStatus(TFrmEditor* frame, bool essentialO
 
 void TDocumentsService::AddRecentFile(const QString& path)
 {
-    QStringList& recent = FHost.MainState().RecentFiles;
-    recent.removeIf([&path](const QString& p) { return SamePath(p, path); });
-    recent.prepend(path);
-    while (recent.size() > MaxRecentFiles)
-        recent.removeLast();
+    AddRecentPath(FHost.MainState().RecentFiles, path, MaxRecentFiles);
     Q_EMIT RecentFilesChanged();
 }
 

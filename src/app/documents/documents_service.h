@@ -68,6 +68,8 @@ public:
     // Reads a file into a frame; false (with a message shown) when it could not be read. The
     // frame is left as it was then.
     bool ReadFileIntoFrame(TFrmEditor* frame, const QString& fileName);
+    // Tells the user that a file to open is gone ("... cannot be found").
+    void ReportMissingFile(const QString& path);
     // Opens files (with a line to go to, or -1) in order, all but the last on demand, with the
     // progress panel counting them when there are several.
     void OpenFiles(const QList<QPair<QString, int>>& files);

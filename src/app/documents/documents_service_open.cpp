@@ -132,6 +132,18 @@ bool TDocumentsService::AskOpenLockedFile(const QString& path)
     return answer.Button == lkOpen;
 }
 
+void TDocumentsService::ReportMissingFile(const QString& path)
+{
+    FHost.CloseSplash();
+    const QFileInfo info(path);
+    TDialogService::ShowMessage(
+        tiWarning, QStringLiteral("The file ") + Quoted(path) + QStringLiteral(" cannot be found"),
+        QStringLiteral("The file ") + Quoted(info.fileName()) + QStringLiteral(" (")
+            + QDir::toNativeSeparators(info.absolutePath())
+            + QStringLiteral(") was either renamed, deleted or moved to another location"),
+        Window());
+}
+
 bool TDocumentsService::LoadFile(const QString& fileName, bool semiLoad, int line)
 {
     if (FHost.Exiting() || fileName.isEmpty())
@@ -160,13 +172,7 @@ bool TDocumentsService::LoadFile(const QString& fileName, bool semiLoad, int lin
         return false;
     }
     if (!info.exists()) {
-        FHost.CloseSplash();
-        TDialogService::ShowMessage(
-            tiWarning, QStringLiteral("The file ") + Quoted(path) + QStringLiteral(" cannot be found"),
-            QStringLiteral("The file ") + Quoted(info.fileName()) + QStringLiteral(" (")
-                + QDir::toNativeSeparators(info.absolutePath())
-                + QStringLiteral(") was either renamed, deleted or moved to another location"),
-            Window());
+        ReportMissingFile(path);
         FHost.SetStatusText(QString());
         return false;
     }

@@ -180,9 +180,7 @@ void TFilesFeature::CmdOpenExecute()
         type = QFileInfo(frame->State().Document).suffix();
     ask.FilterIndex = !type.isEmpty() ? FilterIndexForType(ask.Filters, type)
                                       : std::clamp(options.OFIndex - 1, 0, int(ask.Filters.size()) - 1);
-    const TMainWindowState& state = FHost.MainState();
-    ask.Places = FileDialogPlaces(state.RecentFiles, state.FileBrowserPanel ? state.FileBrowserPanel->Favorites : QStringList(),
-                                  options.ShowOpenDialogHistory);
+    ask.Places = FHost.FileDialogPlaces();
     const TFileDialogResult chosen = TDialogService::AskFile(ask, FHost.HostWindow());
     if (!chosen.Accepted)
         return;

@@ -1,9 +1,9 @@
 #include "app/documents/workspace_feature.h"
 
-#include "app/host/main_commands.h"
 #include "app/documents/documents_service.h"
 #include "app/documents/frm_editor.h"
 #include "app/editor/editor_control.h"
+#include "app/host/main_commands.h"
 #include "app/host/main_host.h"
 #include "app/ui/progress_display.h"
 #include "app/ui/task_dialog.h"
@@ -12,7 +12,6 @@
 #include "core/files/path_compare.h"
 #include "core/settings/mem_ini_file.h"
 #include "core/settings/settings.h"
-#include "core/shell/document_tabs.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -127,6 +126,10 @@ bool TWorkspaceFeature::SaveWorkSpace(const QString& path, bool automatic)
 bool TWorkspaceFeature::LoadWorkspace(const QString& path, bool automatic)
 {
     const TWorkspaceRead read = ReadWorkspaceFile(path);
+    const auto readFailed = [&] {
+        TDialogService::ShowMessage(tiError, QStringLiteral(" Couldn't load workspace from file: ") + read.Error, Quoted(path),
+                                    FHost.HostWindow());
+    };
     if (read.Version == 0) {
         if (!automatic) {
             FHost.CloseSplash();
@@ -134,8 +137,7 @@ bool TWorkspaceFeature::LoadWorkspace(const QString& path, bool automatic)
                 TDialogService::ShowMessage(tiError, Quoted(path) + QStringLiteral(" is not a valid Quillory Workspace File"),
                                             QString(), FHost.HostWindow());
             else
-                TDialogService::ShowMessage(tiError, QStringLiteral(" Couldn't load workspace from file: ") + read.Error,
-                                            Quoted(path), FHost.HostWindow());
+                readFailed();
         }
         return false;
     }
@@ -209,8 +211,7 @@ bool TWorkspaceFeature::LoadWorkspace(const QString& path, bool automatic)
     if (!automatic)
         AddRecentWorkspace(path);
     if (!read.Error.isEmpty() && !automatic)
-        TDialogService::ShowMessage(tiError, QStringLiteral(" Couldn't load workspace from file: ") + read.Error, Quoted(path),
-                                    FHost.HostWindow());
+        readFailed();
     return true;
 }
 
@@ -268,27 +269,18 @@ QStringList TWorkspaceFeature::DialogFilters() const
     return {QStringLiteral("Quillory Workspace Files (*.tws)"), QStringLiteral("All Files (*.*)")};
 }
 
-QStringList TWorkspaceFeature::DialogPlaces() const
-{
-    const TMainWindowState& state = FHost.MainState();
-    return FileDialogPlaces(state.RecentFiles, state.FileBrowserPanel ? state.FileBrowserPanel->Favorites : QStringList(),
-                            FHost.AppOptions().ShowOpenDialogHistory);
-}
-
 void TWorkspaceFeature::CmdOpenWorkspaceExecute()
 {
     TFileDialogInfo ask;
     ask.Title = QStringLiteral("Open Workspace");
     ask.Filters = DialogFilters();
     ask.DefaultSuffix = QStringLiteral("tws");
-    ask.Places = DialogPlaces();
+    ask.Places = FHost.FileDialogPlaces();
     const TFileDialogResult chosen = TDialogService::AskFile(ask, FHost.HostWindow());
     if (!chosen.Accepted || chosen.Files.isEmpty())
         return;
     if (!QFileInfo(chosen.Files.first()).isFile()) {
-        TDialogService::ShowMessage(tiWarning, QStringLiteral("The file ") + Quoted(chosen.Files.first())
-                                                   + QStringLiteral(" cannot be found"),
-                                    QString(), FHost.HostWindow());
+        FHost.DocumentsService()->ReportMissingFile(chosen.Files.first());
         return;
     }
     LoadWorkspace(chosen.Files.first(), false);
@@ -301,7 +293,7 @@ void TWorkspaceFeature::CmdSaveWorkSpaceAsExecute()
     ask.Filters = DialogFilters();
     ask.DefaultSuffix = QStringLiteral("tws");
     ask.Save = true;
-    ask.Places = DialogPlaces();
+    ask.Places = FHost.FileDialogPlaces();
     const TFileDialogResult chosen = TDialogService::AskFile(ask, FHost.HostWindow());
     if (chosen.Accepted && !chosen.Files.isEmpty())
         SaveWorkSpace(chosen.Files.first(), false);
@@ -311,13 +303,7 @@ void TWorkspaceFeature::OpenRecentWorkspace(const QString& path)
 {
     if (!QFileInfo(path).isFile()) {
         RemoveRecentWorkspace(path);
-        const QFileInfo info(path);
-        TDialogService::ShowMessage(
-            tiWarning, QStringLiteral("The file ") + Quoted(path) + QStringLiteral(" cannot be found"),
-            QStringLiteral("The file ") + Quoted(info.fileName()) + QStringLiteral(" (")
-                + QDir::toNativeSeparators(info.absolutePath())
-                + QStringLiteral(") was either renamed, deleted or moved to another location"),
-            FHost.HostWindow());
+        FHost.DocumentsService()->ReportMissingFile(path);
         return;
     }
     LoadWorkspace(path, false);
@@ -325,12 +311,7 @@ void TWorkspaceFeature::OpenRecentWorkspace(const QString& path)
 
 void TWorkspaceFeature::AddRecentWorkspace(const QString& path)
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    QStringList& recent = FHost.MainState().RecentWorkspaces;
-    recent.removeIf([&absolute](const QString& p) { return SamePath(p, absolute); });
-    recent.prepend(absolute);
-    while (recent.size() > MaxRecentWorkspaces)
-        recent.removeLast();
+    AddRecentPath(FHost.MainState().RecentWorkspaces, QFileInfo(path).absoluteFilePath(), MaxRecentWorkspaces);
     Q_EMIT FHost.DocumentsService()->RecentFilesChanged();
 }
 

@@ -44,7 +44,6 @@ private:
     void AddRecentWorkspace(const QString& path);
     void RemoveRecentWorkspace(const QString& path);
     QStringList DialogFilters() const;
-    QStringList DialogPlaces() const;
 
     TMainHost& FHost;
     // A workspace being read: a ".tws" file it lists opens as text, never as another workspace.

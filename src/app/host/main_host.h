@@ -8,6 +8,7 @@
 #include "core/commands/command_line.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -90,4 +91,18 @@ public:
     virtual void AddCloseGuard(std::function<bool()> guard) = 0;
     // The handler of one kind of command-line step that a feature carries out.
     virtual void SetCommandLineHandler(TCmdLineOpKind kind, std::function<void(const TCmdLineOp&)> handler) = 0;
+
+    // The places every file dialog of the program lists: the folders of the recent files, or the
+    // favourite folders ("ShowOpenDialogHistory").
+    QStringList FileDialogPlaces();
 };
+
+// A command handler that runs work on the current document and does nothing without one.
+template <typename TWork>
+std::function<void()> OnCurrentFrame(TMainHost& host, TWork work)
+{
+    return [&host, work] {
+        if (TFrmEditor* frame = host.CurrentFrame())
+            work(frame);
+    };
+}

@@ -18,6 +18,7 @@
 #include "core/shell/document_tabs.h"
 #include "core/texttools/block_indent.h"
 #include "core/texttools/layout_tools.h"
+#include "core/texttools/line_tools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -199,12 +200,7 @@ TLayoutFeature::TLayoutFeature(TMainHost& host) : QObject(host.HostWindow()), FH
 {
     setObjectName(QStringLiteral("LayoutFeature"));
     TMainCommands* commands = host.Commands();
-    const auto current = [&host](auto work) {
-        return [&host, work] {
-            if (TFrmEditor* frame = host.CurrentFrame())
-                work(frame);
-        };
-    };
+    const auto current = [&host](auto work) { return OnCurrentFrame(host, work); };
     commands->SetHandler("CmdAlignText", [this] { CmdAlignTextExecute(); });
     commands->SetHandler("CmdFormatText", [this] { CmdFormatTextExecute(); });
     commands->SetHandler("CmdJoinLines", [this] { CmdJoinLinesExecute(); });
@@ -323,10 +319,7 @@ void TLayoutFeature::DoAlignText(TFrmEditor* frame, const QString& separator, bo
         placement.Prefix = QString(column, QLatin1Char(' '));
     } else {
         const QString first = editor->Paragraph(paragraph);
-        int lead = 0;
-        while (lead < first.size() && (first[lead] == u' ' || first[lead] == u'\t'))
-            ++lead;
-        placement.Prefix = first.left(lead);
+        placement.Prefix = first.left(LeadingWhite(first));
     }
     placement.PrefixFirst = column <= 1;
     placement.FinalBreak = EndsWithLineBreak(selected);
@@ -551,9 +544,7 @@ void TLayoutFeature::CmdInsertFileExecute()
     TFileDialogInfo ask;
     ask.Title = QStringLiteral("Open");
     ask.Filters = FileDialogFilters(FHost.AppOptions().Filter);
-    const TMainWindowState& state = FHost.MainState();
-    ask.Places = FileDialogPlaces(state.RecentFiles, state.FileBrowserPanel ? state.FileBrowserPanel->Favorites : QStringList(),
-                                  FHost.AppOptions().ShowOpenDialogHistory);
+    ask.Places = FHost.FileDialogPlaces();
     const TFileDialogResult chosen = TDialogService::AskFile(ask, FHost.HostWindow());
     if (!chosen.Accepted || chosen.Files.isEmpty())
         return;

@@ -170,26 +170,13 @@ bool IsBlank(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 32; });
 }
 
-int LeadingWhite(QStringView text)
-{
-    int n = 0;
-    while (n < text.size() && (text[n] == u' ' || text[n] == u'\t'))
-        ++n;
-    return n;
-}
-
 } // namespace
 
 TTextToolsFeature::TTextToolsFeature(TMainHost& host) : QObject(host.HostWindow()), FHost(host)
 {
     setObjectName(QStringLiteral("TextToolsFeature"));
     TMainCommands* commands = host.Commands();
-    const auto current = [&host](auto work) {
-        return [&host, work] {
-            if (TFrmEditor* frame = host.CurrentFrame())
-                work(frame);
-        };
-    };
+    const auto current = [&host](auto work) { return OnCurrentFrame(host, work); };
     commands->SetHandler("CmdSort", [this] { CmdSortExecute(); });
     for (const auto& [name, mode] : {std::pair{"CmdUppercase", SmUpperCase}, std::pair{"CmdLowercase", SmLowerCase},
                                      std::pair{"CmdCapitalize", SmCapitalize}, std::pair{"CmdInvertCase", SmInvert},

@@ -11,3 +11,11 @@ bool SamePath(const QString& a, const QString& b)
 #endif
     return QDir::cleanPath(QDir::fromNativeSeparators(a)).compare(QDir::cleanPath(QDir::fromNativeSeparators(b)), cs) == 0;
 }
+
+void AddRecentPath(QStringList& list, const QString& path, qsizetype max)
+{
+    list.removeIf([&path](const QString& p) { return SamePath(p, path); });
+    list.prepend(path);
+    while (list.size() > max)
+        list.removeLast();
+}

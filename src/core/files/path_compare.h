@@ -3,5 +3,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 bool SamePath(const QString& a, const QString& b);
+
+// A recently-used list: the path goes to the front, once, and the list keeps at most max entries.
+void AddRecentPath(QStringList& list, const QString& path, qsizetype max);

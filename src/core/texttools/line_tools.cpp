@@ -237,3 +237,11 @@ std::vector<qsizetype> RemoveDuplicateLines(std::span<const QByteArrayView> line
     }
     return kept;
 }
+
+int LeadingWhite(QStringView text)
+{
+    int n = 0;
+    while (n < text.size() && (text[n] == u' ' || text[n] == u'\t'))
+        ++n;
+    return n;
+}

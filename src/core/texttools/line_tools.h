@@ -14,6 +14,9 @@
 #include <span>
 #include <vector>
 
+// The number of spaces and tabs that start the text.
+int LeadingWhite(QStringView text);
+
 enum TCaseMode { SmUpperCase, SmLowerCase, SmCapitalize, SmInvert, SmSentence, SmCycle };
 
 // The text in the case the mode asks for (SmCycle is resolved by CycleCaseMode first).

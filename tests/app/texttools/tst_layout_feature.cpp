@@ -37,22 +37,9 @@ private:
 
     TEditorControl* NewDocument(const QString& text, int start = 0, int length = 0)
     {
-        TFrmEditor* frame = FMain->CreateFrame(true);
-        FMain->ActivateFrame(frame);
-        TEditorControl* editor = frame->Editor();
-        editor->SetTabWidth(4);
-        editor->LoadText(text);
-        editor->SetSelection(start, length);
-        FMain->UpdateControls();
-        return editor;
+        return NewTestDocument(*FMain, text, start, length);
     }
-    void Run(const char16_t* command)
-    {
-        QAction* action = FMain->Commands()->Action(QStringView(command));
-        QVERIFY(action);
-        QVERIFY2(action->isEnabled(), "the command is enabled on a document");
-        action->trigger();
-    }
+    void Run(const char16_t* command) { RunEnabledCommand(*FMain, command); }
     // The command changed the text to expected in one step that Undo takes back.
     static void CheckOneUndoStep(TEditorControl* editor, const QString& original, const QString& expected)
     {

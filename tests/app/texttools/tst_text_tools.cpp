@@ -24,25 +24,11 @@ private:
     TSortSettings FSortAnswer;
     bool FSortShown = false;
 
-    // A new document holding text (no undo history), the selection set (length 0: caret at start).
     TEditorControl* NewDocument(const QString& text, int start = 0, int length = 0)
     {
-        TFrmEditor* frame = FMain->CreateFrame(true);
-        FMain->ActivateFrame(frame);
-        TEditorControl* editor = frame->Editor();
-        editor->SetTabWidth(4);
-        editor->LoadText(text);
-        editor->SetSelection(start, length);
-        FMain->UpdateControls();
-        return editor;
+        return NewTestDocument(*FMain, text, start, length);
     }
-    void Run(const char16_t* command)
-    {
-        QAction* action = FMain->Commands()->Action(QStringView(command));
-        QVERIFY(action);
-        QVERIFY2(action->isEnabled(), "the command is enabled on a document");
-        action->trigger();
-    }
+    void Run(const char16_t* command) { RunEnabledCommand(*FMain, command); }
 
 private Q_SLOTS:
     void initTestCase()
