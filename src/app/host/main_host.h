@@ -15,6 +15,7 @@
 class QWidget;
 class TFrmEditor;
 class TMainCommands;
+class TDockHost;
 class TDocumentsService;
 struct TAppOptions;
 struct TDataFolders;
@@ -85,6 +86,9 @@ public:
     // Refreshes what the window shows of a document (tab caption, status panels, title) after
     // a feature changed its name, encoding, line breaks, indentation or syntax.
     virtual void RefreshFrame(TFrmEditor* frame) = 0;
+
+    // The docked side panels: a feature adds its panel while it is created.
+    virtual TDockHost* Docks() const = 0;
 
     // A guard the window asks before it closes (Exit, the close button): returning true stops
     // the closing, as a compare window that closes itself first does.

@@ -11,6 +11,7 @@
 #include "app/documents/files_feature.h"
 #include "app/documents/frm_editor.h"
 #include "app/editor/editor_control.h"
+#include "app/host/dock_host.h"
 #include "app/host/main_commands.h"
 #include "app/language/export_feature.h"
 #include "app/language/syntax_feature.h"
@@ -42,15 +43,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QOperatingSystemVersion>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 namespace {
 
@@ -160,6 +158,7 @@ void TFrmMain::FormCreate()
 void TFrmMain::CreateMenus()
 {
     FCommands = new TMainCommands(this);
+    FDocks = new TDockHost(this, FCommands);
     FCommands->BuildMenuBar(menuBar());
 
     FCommands->SetHandler("CmdExit", [this] { CmdExitExecute(); });
@@ -555,39 +554,12 @@ QString TFrmMain::DockLayoutFile() const
 
 bool TFrmMain::LoadDockLayout()
 {
-    QFile file(DockLayoutFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QXmlStreamReader xml(&file);
-    QByteArray state;
-    while (xml.readNextStartElement()) {
-        if (xml.name() == QLatin1String("DockLayout"))
-            continue;
-        if (xml.name() == QLatin1String("State"))
-            state = QByteArray::fromBase64(xml.readElementText().toLatin1());
-        else
-            xml.skipCurrentElement();
-    }
-    // A damaged layout leaves the built-in one.
-    if (xml.hasError() || state.isEmpty())
-        return false;
-    return restoreState(state);
+    return FDocks->LoadLayout(DockLayoutFile());
 }
 
 void TFrmMain::SaveDockLayout()
 {
-    QSaveFile file(DockLayoutFile());
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    QXmlStreamWriter xml(&file);
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("DockLayout"));
-    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
-    xml.writeTextElement(QStringLiteral("State"), QString::fromLatin1(saveState().toBase64()));
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    file.commit();
+    FDocks->SaveLayout(DockLayoutFile());
 }
 
 void TFrmMain::ResetWindowLayout(bool ask)
@@ -618,6 +590,7 @@ void TFrmMain::ResetWindowLayout(bool ask)
     const QSize size(std::max(400, avail.width() - 150), std::max(300, avail.height() - 150));
     resize(size);
     move(avail.center() - QPoint(size.width() / 2, size.height() / 2));
+    FDocks->ApplyBuiltInLayout();
 }
 
 // Call points of subsystems that are not part of this window yet: each does nothing here.

@@ -19,6 +19,7 @@
 
 class QMenu;
 class QSessionManager;
+class TDockHost;
 class TDocumentArea;
 class TFrmSplash;
 class TMainStatus;
@@ -70,6 +71,9 @@ public:
 
     // The dock layout file beside the settings file.
     QString DockLayoutFile() const;
+    // The window's built-in size, place and panel layout; with ask set, after the user agreed,
+    // and then every other window forgets its place too.
+    void ResetWindowLayout(bool ask);
     // This instance's recovery folder.
     QString RecoveryFolder() const;
 
@@ -108,6 +112,7 @@ public:
     void HighlightTempWord(const QString& word) override;
     void ClearSearchHighlight() override;
     TMainCommands* Commands() const override { return FCommands; }
+    TDockHost* Docks() const override { return FDocks; }
     void UpdateControls() override;
     void RefreshFrame(TFrmEditor* frame) override;
     void AddCloseGuard(std::function<bool()> guard) override;
@@ -145,7 +150,6 @@ private:
     void RemoveRecoveryFolder();
     bool LoadDockLayout();
     void SaveDockLayout();
-    void ResetWindowLayout(bool ask);
     void CmdAboutQuilloryExecute();
     void OpenConfiguredAddress(const char* key, const char* fallback);
     // Call points filled by the subsystems that own them.
@@ -193,6 +197,7 @@ private:
     bool FClosed = false;
     QStringList FPendingHandOvers; // handed over before the second start-up stage finished
     TMainCommands* FCommands = nullptr;
+    TDockHost* FDocks = nullptr;
     TMainStatus* FStatus = nullptr;
     TDocumentsService* FDocumentsService = nullptr;
     QList<QPointer<QObject>> FFeatures; // in the order they were made

@@ -11,6 +11,7 @@
 #include "app/shell/frm_new.h"
 #include "app/shell/frm_switcher.h"
 #include "app/shell/frm_window_manager.h"
+#include "app/host/dock_host.h"
 #include "app/host/main_commands.h"
 #include "app/ui/ide_tab.h"
 #include "core/settings/settings.h"
@@ -152,6 +153,7 @@ TWindowFeature::TWindowFeature(TMainHost& host) : QObject(host.HostWindow()), FH
     commands->SetHandler("CmdGoTo", [this] { CmdGoToExecute(false); });
     commands->SetHandler("CmdGotoLine", [this] { CmdGoToExecute(true); });
     commands->SetHandler("CmdFileHistory", [this] { CmdFileHistoryExecute(); });
+    commands->SetHandler("CmdAutoHideAllWindows", [this] { FHost.Docks()->HideAll(); });
 
     if (QMenu* window = commands->Menu(u"MenuWindow"))
         connect(window, &QMenu::aboutToShow, this, &TWindowFeature::RefreshWindowMenu);

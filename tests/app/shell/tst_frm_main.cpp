@@ -7,6 +7,7 @@
 #include "app/shell/frm_main.h"
 #include "app/shell/frm_splash.h"
 #include "app/compare/frm_compare_opt.h"
+#include "app/host/dock_host.h"
 #include "app/host/main_commands.h"
 #include "core/files/data_folders.h"
 #include "app/ui/quillory_application.h"
@@ -16,6 +17,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDockWidget>
+#include <QLabel>
 #include <QPointer>
 #include <QUrl>
 
@@ -299,6 +302,56 @@ private Q_SLOTS:
         const QByteArray xml = dock.readAll();
         QVERIFY(xml.contains("<DockLayout version=\"1\">"));
         QVERIFY(xml.contains("<State>"));
+    }
+
+    void PanelsTakeTheirBuiltInPlacesAndKeepWhereTheUserPutThem()
+    {
+        QTemporaryDir data;
+        {
+            TMainFixture f(data.path());
+            TDockHost* docks = f.Main->Docks();
+            QVERIFY(!f.Main->Commands()->Action(u"CmdViewOutputWindow")->isEnabled());
+            QDockWidget* functions = docks->AddPanel(dpFunctions, new QLabel(QStringLiteral("f")));
+            QDockWidget* output = docks->AddPanel(dpOutput, new QLabel(QStringLiteral("o")));
+            QDockWidget* results = docks->AddPanel(dpSearchResults, new QLabel(QStringLiteral("r")));
+            QCOMPARE(functions->windowTitle(), QStringLiteral("Functions"));
+            QCOMPARE(f.Main->dockWidgetArea(functions), Qt::RightDockWidgetArea);
+            QCOMPARE(f.Main->dockWidgetArea(output), Qt::BottomDockWidgetArea);
+            QVERIFY(functions->isVisible());
+            QVERIFY(!output->isVisible());
+
+            // The View command shows a panel and never hides it.
+            f.Main->UpdateControls();
+            f.Main->Commands()->Action(u"CmdViewSearchResultsWindow")->trigger();
+            QAction* view = f.Main->Commands()->Action(u"CmdViewOutputWindow");
+            QVERIFY(view->isEnabled());
+            view->trigger();
+            QVERIFY(output->isVisible());
+            view->trigger();
+            QVERIFY(output->isVisible());
+            // The bottom panels share one place as tabs.
+            QVERIFY(f.Main->tabifiedDockWidgets(output).contains(results));
+
+            f.Main->Commands()->Action(u"CmdAutoHideAllWindows")->trigger();
+            QVERIFY(!output->isVisible() && !functions->isVisible());
+            view->trigger();
+            f.Main->addDockWidget(Qt::LeftDockWidgetArea, output);
+            QVERIFY(f.Main->close());
+        }
+        TMainFixture f(data.path());
+        TDockHost* docks = f.Main->Docks();
+        QDockWidget* functions = docks->AddPanel(dpFunctions, new QLabel(QStringLiteral("f")));
+        QDockWidget* output = docks->AddPanel(dpOutput, new QLabel(QStringLiteral("o")));
+        QVERIFY(docks->LoadLayout(f.Main->DockLayoutFile()));
+        QCOMPARE(f.Main->dockWidgetArea(output), Qt::LeftDockWidgetArea);
+        QVERIFY(output->isVisible());
+        QVERIFY(!functions->isVisible());
+
+        // Reset Window Layout puts every panel back.
+        f.Main->ResetWindowLayout(false);
+        QCOMPARE(f.Main->dockWidgetArea(output), Qt::BottomDockWidgetArea);
+        QVERIFY(!output->isVisible());
+        QVERIFY(functions->isVisible());
     }
 };
 
