@@ -1,6 +1,7 @@
 #include "app/documents/edit_feature.h"
 
 #include "app/documents/documents_service.h"
+#include "app/documents/frame_clipboard.h"
 #include "app/documents/frm_editor.h"
 #include "app/editor/editor_control.h"
 #include "app/host/main_commands.h"
@@ -23,19 +24,13 @@ TEditFeature::TEditFeature(TMainHost& host) : QObject(host.HostWindow()), FHost(
     TMainCommands* commands = host.Commands();
     commands->SetHandler("CmdUndo", [editor] { if (auto* e = editor()) e->Undo(); });
     commands->SetHandler("CmdRedo", [editor] { if (auto* e = editor()) e->Redo(); });
-    commands->SetHandler("CmdCut", [editor] {
-        if (auto* e = editor(); e && e->HasSelection()) {
-            QGuiApplication::clipboard()->setText(e->SelectedText());
-            e->ReplaceSelection(QString());
-        }
-    });
     commands->SetHandler("CmdPaste", [this, &host, editor] {
         if (PasteFileList())
             return;
         if (!editor())
             host.ActivateFrame(host.CreateFrame(true));
-        if (auto* e = editor())
-            e->ReplaceSelection(QGuiApplication::clipboard()->text());
+        FramePaste(host.CurrentFrame(), host.EditorOptions());
+        host.UpdateControls();
     });
     const auto pasteNew = [&host, editor] {
         const QString text = QGuiApplication::clipboard()->text();

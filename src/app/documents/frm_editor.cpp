@@ -1,5 +1,7 @@
 #include "app/documents/frm_editor.h"
 
+#include "app/documents/frame_typing.h"
+
 #include "app/editor/character_ruler.h"
 #include "app/editor/editor_control.h"
 #include "app/editor/frame_highlighter.h"
@@ -109,6 +111,19 @@ TFrmEditor::TFrmEditor(qint64 handle, QWidget* parent) : QWidget(parent), FHandl
 
     ConnectEditor(FEditor);
     FSecond->installEventFilter(this);
+    FTyping = new TFrameTyping(this);
+    FTyping->SetDocumentFacts([this] {
+        TTypingDocument doc;
+        doc.CommentChar = FState.SyntaxInfo.CommentChar;
+        doc.CommentCharEnd = FState.SyntaxInfo.CommentCharEnd;
+        doc.IndentWithSpaces = FState.InternalUseSpacesInsteadOfTabs;
+        doc.SmartTabs = FState.bSmartTabs;
+        return doc;
+    });
+    for (TEditorControl* editor : {FEditor, FSecond}) {
+        FTyping->Attach(editor);
+        ConnectMargins(editor);
+    }
     FHighlighter = new TFrameHighlighter(FEditor);
     FHighlighter->WatchView(FSecond);
     connect(FHighlighter, &TFrameHighlighter::AddressActivated, this,
@@ -164,6 +179,23 @@ void TFrmEditor::ConnectEditor(TEditorControl* editor)
     });
 }
 
+void TFrmEditor::ConnectMargins(TEditorControl* editor)
+{
+    connect(editor, &TEditorControl::FoldMarginClicked, this, &TFrmEditor::ToggleFold);
+    connect(editor, &TEditorControl::MarginDoubleClicked, this, [this, editor](int paragraph, bool onNumbers) {
+        if (onNumbers) {
+            ToggleBookmark(paragraph);
+        } else {
+            if (editor != FEditor)
+                SwapPanes();
+            FEditor->SetCaret(paragraph, 0);
+            SelectBlockAroundCaret();
+        }
+    });
+    connect(editor, &TEditorControl::ContextMenuRequested, this,
+            [this](const QPoint& pos) { Q_EMIT ContextMenuRequested(this, pos); });
+}
+
 void TFrmEditor::DisconnectEditor(TEditorControl* editor)
 {
     disconnect(editor, nullptr, this, nullptr);
@@ -171,12 +203,46 @@ void TFrmEditor::DisconnectEditor(TEditorControl* editor)
 
 void TFrmEditor::Init(const TEditorOptions& o, bool onlyUpdate)
 {
+    ApplyDisplay(o, true);
+    FTyping->SetOptions({o.AutoIndentNL, o.SmartComments, o.DiscardTrailingSpaces, o.HideCursorOnType});
+    FEditor->SetTrackChanges(o.TrackChanges);
+    FEditor->SetDelimiters(o.Delimiters);
+    // Whole words and numbers of the syntax end at the same delimiters as the editor's words.
+    if (FHighlighter->Chain().ApplyUserDelimiters(o.Delimiters))
+        FHighlighter->Chain().ExHigh.ReApplyKeys();
+    FScrollTimer->setInterval(std::max(1, FScrollTimer->interval()));
+    if (!onlyUpdate) {
+        FState.Encoding = enAnsi;
+        FState.LastEditPos = -1;
+        FState.bIgnoreDataDos = false;
+    }
+    if (FState.LoadedText)
+        DetectIndentation(o);
+    else
+        FState.InternalUseSpacesInsteadOfTabs = o.TabAsSpaces;
+    FState.bSmartTabs = o.EffectiveSmartTabs() && FState.InternalUseSpacesInsteadOfTabs;
+    FState.bSmartTabsEx = FState.bSmartTabs && o.SmartTabsEx;
+    if (FState.IsInSplitMode)
+        FSecond->SetDisplay(FEditor->Display());
+}
+
+void TFrmEditor::ApplyDisplayOptions(const TEditorOptions& o)
+{
+    ApplyDisplay(o, false);
+}
+
+void TFrmEditor::ApplyDisplay(const TEditorOptions& o, bool documentToo)
+{
     TEditorDisplay d = FEditor->Display();
     d.FontName = o.FontName.isEmpty() ? QStringLiteral("Consolas") : o.FontName;
     d.FontSize = o.FontSize < 0 ? 9 : o.FontSize;
     d.RightLine = o.RightLine;
     d.WrapAtRightLine = o.WrapAtRightLine;
-    d.WordWrap = o.AutoWordWrap;
+    if (documentToo) {
+        d.WordWrap = o.AutoWordWrap;
+        d.TabWidth = o.TabStops > 0 ? o.TabStops : 4;
+        d.IndentWithSpaces = FState.InternalUseSpacesInsteadOfTabs;
+    }
     d.ShowTabs = o.ShowHiddenChars && o.ShowTabs;
     d.ShowSpaces = o.ShowHiddenChars && o.ShowSpaces;
     d.ShowParagraphs = o.ShowHiddenChars && o.ShowParagraphs;
@@ -200,28 +266,10 @@ void TFrmEditor::Init(const TEditorOptions& o, bool onlyUpdate)
     d.HighlightCurrentLine = o.HighLightCurrentLine;
     d.CurrentLineColor = ColorOf(o.HighLightCurrentLineColor, QColor(0xEE, 0xF7, 0xFF));
     d.RightLineColor = ColorOf(o.RightLineColor);
-    d.TabWidth = o.TabStops > 0 ? o.TabStops : 4;
-    d.IndentWithSpaces = FState.InternalUseSpacesInsteadOfTabs;
+    d.NumberAllLines = o.NumberAllLines;
     FEditor->SetDisplay(d);
     FRuler->setVisible(o.Ruler);
     FSecondRuler->setVisible(o.Ruler);
-    FEditor->SetTrackChanges(o.TrackChanges);
-    FEditor->SetDelimiters(o.Delimiters);
-    // Whole words and numbers of the syntax end at the same delimiters as the editor's words.
-    if (FHighlighter->Chain().ApplyUserDelimiters(o.Delimiters))
-        FHighlighter->Chain().ExHigh.ReApplyKeys();
-    FScrollTimer->setInterval(std::max(1, FScrollTimer->interval()));
-    if (!onlyUpdate) {
-        FState.Encoding = enAnsi;
-        FState.LastEditPos = -1;
-        FState.bIgnoreDataDos = false;
-    }
-    if (FState.LoadedText)
-        DetectIndentation(o);
-    else
-        FState.InternalUseSpacesInsteadOfTabs = o.TabAsSpaces;
-    FState.bSmartTabs = o.EffectiveSmartTabs() && FState.InternalUseSpacesInsteadOfTabs;
-    FState.bSmartTabsEx = FState.bSmartTabs && o.SmartTabsEx;
     if (FState.IsInSplitMode)
         FSecond->SetDisplay(FEditor->Display());
 }

@@ -19,10 +19,14 @@ class QSplitter;
 class QTimer;
 class TEditorControl;
 class TFrameHighlighter;
+class TFrameTyping;
 class TCharacterRuler;
 struct TTextFileRead;
 
 enum TSplitMode { SmHorizontal, SmVertical };
+// What a bookmark command did: passed the start or the end of the document (and went on from the
+// other end), set or removed a bookmark.
+enum TBookmarkEvent { tbmPassedUp = 0, tbmPassedDown = 1, tbmBookMarkSet = 2, tbmBookMarkUnset = 3 };
 // What the warning strip above the text is about: the file changed on disk, the file is gone,
 // the text as it was read, a document that follows its file (no close button).
 enum TFrameWarning { fwNone, fwFileChanged, fwReadText, fwFileGone, fwMonitored, fwRecovered, fwRecoveredUnsaved };
@@ -88,6 +92,9 @@ public:
 
     // Applies the editor settings: in full for a new frame, only the display for open ones.
     void Init(const TEditorOptions& options, bool onlyUpdate);
+    // Applies only what the settings say about drawing the text (both panes, the rulers): the
+    // view commands' way to change every open document.
+    void ApplyDisplayOptions(const TEditorOptions& options);
     // Tab width and indentation by the settings and, when asked, by what the text does.
     void DetectIndentation(const TEditorOptions& options);
     // The indent type and tab width of the document, in both panes.
@@ -117,6 +124,29 @@ public:
     // The ruler of the pane typed in, and of the other pane.
     TCharacterRuler* Ruler() const { return FRuler; }
     TCharacterRuler* SecondRuler() const { return FSecondRuler; }
+
+    // Bookmarks of the document (shared by both panes): toggled on a paragraph (any paragraph,
+    // the last included), the next or previous one from the caret's paragraph (round the ends
+    // when none lies beyond), all removed. Each raises BookmarkChanged.
+    void ToggleBookmark(int paragraph);
+    void NextBookmark();
+    void PreviousBookmark();
+    void ClearBookmarks();
+    bool HasBookmarks() const;
+    // Folds or unfolds the fold that starts on paragraph, in both panes.
+    void ToggleFold(int paragraph);
+    // Every fold of the document folded or unfolded in both panes, the caret's line in the middle
+    // of the view.
+    void CollapseAll();
+    void ExpandAll();
+    // Selects the block of non-blank lines around the caret (a double-click left of the text).
+    void SelectBlockAroundCaret();
+    // Word wrap of this document: unfolds everything first and keeps the first visible line.
+    void SetWordWrap(bool on);
+    // The editor font size of both panes, keeping the first visible line.
+    void SetFontSize(int size);
+    // The typing aids' text of the last comment continuation; -1 when none.
+    int LastCommentCharSpaces() const;
 
     // Auto scroll: the first visible line moves down one line per tick.
     void SetAutoScroll(bool on);
@@ -183,6 +213,9 @@ Q_SIGNALS:
     void FrameLongLine(TFrmEditor* frame, qint64 length);
     void FrameSplitChanged(TFrmEditor* frame);
     void WarningLinkActivated(TFrmEditor* frame, const QString& link);
+    void BookmarkChanged(TFrmEditor* frame, TBookmarkEvent event);
+    // The editor's context menu is asked for (right button, menu key) at a global position.
+    void ContextMenuRequested(TFrmEditor* frame, const QPoint& globalPos);
     // A Ctrl+click on an address in the text, in either pane.
     void AddressActivated(TFrmEditor* frame, const QString& address);
 
@@ -192,6 +225,10 @@ protected:
 private:
     class TNavigationHost;
     void ConnectEditor(TEditorControl* editor);
+    void ConnectMargins(TEditorControl* editor);
+    // The settings' display; with documentToo also word wrap and indentation, which are each
+    // document's own once it is open.
+    void ApplyDisplay(const TEditorOptions& options, bool documentToo);
     void DisconnectEditor(TEditorControl* editor);
     void CollapsePendingFolds();
 
@@ -199,6 +236,7 @@ private:
     TEditorControl* FEditor;
     TEditorControl* FSecond;
     TFrameHighlighter* FHighlighter;
+    TFrameTyping* FTyping;
     TCharacterRuler* FRuler;
     TCharacterRuler* FSecondRuler;
     QSplitter* FSplitter;

@@ -1,10 +1,12 @@
 #include "app/editor/editor_control.h"
 #include "app/editor/editor_accessibility.h"
+#include "core/editing/gutter_metrics.h"
 #include "app/editor/utf8_units.h"
 #include "core/files/text_file.h"
 #include "core/text/utf8_cursor.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QPalette>
@@ -82,7 +84,8 @@ TEditorControl::TEditorControl(QWidget* parent) : QsciScintillaBase(parent)
     SendScintilla(SCI_SETLAYOUTCACHE, long(SC_CACHE_PAGE));
     SendScintilla(SCI_SETSCROLLWIDTH, 1L);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
-    SendScintilla(SCI_SETAUTOMATICFOLD, long(SC_AUTOMATICFOLD_SHOW | SC_AUTOMATICFOLD_CLICK | SC_AUTOMATICFOLD_CHANGE));
+    // Clicks on the fold margin are the frame's: a fold toggles in both panes of a split view.
+    SendScintilla(SCI_SETAUTOMATICFOLD, long(SC_AUTOMATICFOLD_SHOW | SC_AUTOMATICFOLD_CHANGE));
     SendScintilla(SCI_SETEOLMODE, long(SC_EOL_CRLF));
     // Zooming is the program's font size, not Scintilla's own magnification.
     SendScintilla(SCI_CLEARCMDKEY, long(SCK_ADD + (SCMOD_CTRL << 16)));
@@ -96,6 +99,10 @@ TEditorControl::TEditorControl(QWidget* parent) : QsciScintillaBase(parent)
                 OnModified(position, type, length);
             });
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TEditorControl::OnUpdateUi);
+    connect(this, &QsciScintillaBase::SCN_MARGINCLICK, this, [this](int position, int, int margin) {
+        if (margin == mgFolds)
+            Q_EMIT FoldMarginClicked(int(SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position))));
+    });
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this] {
         FlushChanges();
         Q_EMIT ModifiedChanged(true);
@@ -1253,6 +1260,8 @@ void TEditorControl::OnUpdateUi(int updated)
     FlushChanges();
     if (FUpdateLock == 0 && (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)))
         Q_EMIT CaretMoved();
+    if (!FDisplay.NumberAllLines && (updated & (SC_UPDATE_V_SCROLL | SC_UPDATE_CONTENT)))
+        FillLineNumberTexts();
     if (updated & (SC_UPDATE_V_SCROLL | SC_UPDATE_H_SCROLL))
         Q_EMIT Scrolled();
 }
@@ -1336,6 +1345,24 @@ void TEditorControl::mousePressEvent(QMouseEvent* event)
     FlushChanges();
 }
 
+void TEditorControl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const int x = int(event->position().x());
+    if (event->button() == Qt::LeftButton && x < TextAreaLeft()) {
+        long numbersEnd = 0;
+        for (int m = mgNumbers; m <= mgBookmarks; ++m)
+            numbersEnd += SendScintilla(SCI_GETMARGINWIDTHN, static_cast<unsigned long>(m));
+        const long position = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(TextAreaLeft()),
+                                            long(event->position().y()));
+        const int paragraph = int(SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+        Q_EMIT MarginDoubleClicked(paragraph, x < numbersEnd);
+        event->accept();
+        return;
+    }
+    QsciScintillaBase::mouseDoubleClickEvent(event);
+    FlushChanges();
+}
+
 void TEditorControl::mouseReleaseEvent(QMouseEvent* event)
 {
     QsciScintillaBase::mouseReleaseEvent(event);
@@ -1344,6 +1371,15 @@ void TEditorControl::mouseReleaseEvent(QMouseEvent* event)
 
 void TEditorControl::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The right button first moves the caret to the click when nothing is selected.
+    if (event->reason() == QContextMenuEvent::Mouse && !HasSelection())
+        SetCaretPosition(PositionFromPoint(event->pos()));
+    static const QMetaMethod requested = QMetaMethod::fromSignal(&TEditorControl::ContextMenuRequested);
+    if (isSignalConnected(requested)) {
+        event->accept();
+        Q_EMIT ContextMenuRequested(event->globalPos());
+        return;
+    }
     QsciScintillaBase::contextMenuEvent(event);
     FlushChanges();
 }
@@ -1356,6 +1392,12 @@ void TEditorControl::resizeEvent(QResizeEvent* event)
 }
 
 // ---- folding -----------------------------------------------------------------------------------
+
+int TEditorControl::FoldEnd(int header) const
+{
+    const long last = SendScintilla(SCI_GETLASTCHILD, static_cast<unsigned long>(qMax(0, header)), -1L);
+    return int(qMax<long>(header, last));
+}
 
 void TEditorControl::SetFoldLevel(int paragraph, int level, bool header)
 {
@@ -1454,6 +1496,24 @@ bool TEditorControl::HasLineMark(int paragraph, TLineMark mark) const
 int TEditorControl::NextLineMark(int from, TLineMark mark) const
 {
     return int(SendScintilla(SCI_MARKERNEXT, static_cast<unsigned long>(qMax(0, from)), long(1 << mark)));
+}
+
+int TEditorControl::NextLineMark(int from, std::initializer_list<TLineMark> marks) const
+{
+    long mask = 0;
+    for (TLineMark mark : marks)
+        mask |= 1L << mark;
+    return int(SendScintilla(SCI_MARKERNEXT, static_cast<unsigned long>(qMax(0, from)), mask));
+}
+
+int TEditorControl::PreviousLineMark(int from, std::initializer_list<TLineMark> marks) const
+{
+    if (from < 0)
+        return -1;
+    long mask = 0;
+    for (TLineMark mark : marks)
+        mask |= 1L << mark;
+    return int(SendScintilla(SCI_MARKERPREVIOUS, static_cast<unsigned long>(from), mask));
 }
 
 int TEditorControl::PreviousLineMark(int from, TLineMark mark) const
@@ -1658,13 +1718,16 @@ void TEditorControl::SetupMargins()
         const QByteArray digits(QByteArray::number(qMax(99, ParagraphCount())).size(), '9');
         width = SendScintilla(SCI_TEXTWIDTH, static_cast<uintptr_t>(STYLE_LINENUMBER), digits.constData()) + 8;
     }
-    set(SCI_SETMARGINTYPEN, SCI_GETMARGINTYPEN, mgNumbers, SC_MARGIN_NUMBER);
+    set(SCI_SETMARGINTYPEN, SCI_GETMARGINTYPEN, mgNumbers, FDisplay.NumberAllLines ? SC_MARGIN_NUMBER : SC_MARGIN_RTEXT);
     set(SCI_SETMARGINWIDTHN, SCI_GETMARGINWIDTHN, mgNumbers, width);
+    if (!FDisplay.NumberAllLines)
+        FillLineNumberTexts();
 
+    // A click on the numbers or bookmarks selects the line, as a click into the text's margin does.
     set(SCI_SETMARGINTYPEN, SCI_GETMARGINTYPEN, mgBookmarks, SC_MARGIN_SYMBOL);
     set(SCI_SETMARGINMASKN, SCI_GETMARGINMASKN, mgBookmarks, 1 << lmBookmark);
     set(SCI_SETMARGINWIDTHN, SCI_GETMARGINWIDTHN, mgBookmarks, FDisplay.BookmarkMargin ? 14 : 0);
-    set(SCI_SETMARGINSENSITIVEN, SCI_GETMARGINSENSITIVEN, mgBookmarks, 1);
+    set(SCI_SETMARGINSENSITIVEN, SCI_GETMARGINSENSITIVEN, mgBookmarks, 0);
 
     set(SCI_SETMARGINTYPEN, SCI_GETMARGINTYPEN, mgChanges, SC_MARGIN_SYMBOL);
     set(SCI_SETMARGINMASKN, SCI_GETMARGINMASKN, mgChanges, (1 << lmChanged) | (1 << lmChangedSaved));
@@ -1672,8 +1735,30 @@ void TEditorControl::SetupMargins()
 
     set(SCI_SETMARGINTYPEN, SCI_GETMARGINTYPEN, mgFolds, SC_MARGIN_SYMBOL);
     set(SCI_SETMARGINMASKN, SCI_GETMARGINMASKN, mgFolds, long(int(SC_MASK_FOLDERS)));
-    set(SCI_SETMARGINWIDTHN, SCI_GETMARGINWIDTHN, mgFolds, FDisplay.FoldMargin ? 14 : 0);
+    set(SCI_SETMARGINWIDTHN, SCI_GETMARGINWIDTHN, mgFolds,
+        FDisplay.FoldMargin ? FoldMarginWidth(LineHeight(), logicalDpiY()) : 0);
     set(SCI_SETMARGINSENSITIVEN, SCI_GETMARGINSENSITIVEN, mgFolds, 1);
+}
+
+void TEditorControl::FillLineNumberTexts()
+{
+    if (FDisplay.NumberAllLines || !FDisplay.LineNumbers)
+        return;
+    const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long shown = SendScintilla(SCI_LINESONSCREEN) + 2;
+    const long count = SendScintilla(SCI_GETLINECOUNT);
+    long previous = -1;
+    for (long display = first; display < first + shown; ++display) {
+        const long line = SendScintilla(SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(display));
+        if (line >= count)
+            break;
+        if (line == previous)
+            continue;
+        previous = line;
+        const QByteArray text = GutterLineText(int(line), false).toLatin1();
+        SendScintilla(SCI_MARGINSETTEXT, static_cast<unsigned long>(line), text.constData());
+        SendScintilla(SCI_MARGINSETSTYLE, static_cast<unsigned long>(line), long(STYLE_LINENUMBER));
+    }
 }
 
 void TEditorControl::ApplyWrapMargin()

@@ -70,6 +70,7 @@ struct TEditorDisplay {
     bool LineNumbers = true;
     bool BookmarkMargin = true;
     bool FoldMargin = false;
+    bool NumberAllLines = true;  // off: only 1, 10, 20, ... are numbered, "." between
     bool ChangeMarks = false;
     QColor ChangedColor = QColor(0xFF, 0xD8, 0x00);       // changed, not saved
     QColor ChangedSavedColor = QColor(0xB8, 0xE0, 0x1B);  // changed and saved
@@ -291,6 +292,8 @@ public:
     QList<int> CollapsedParagraphs() const;
     void CollapseAll();
     void ExpandAll();
+    // The last paragraph of the fold that header starts (header itself when it starts none).
+    int FoldEnd(int header) const;
     // Hides or shows a range of paragraphs regardless of fold levels.
     void HideParagraphs(int first, int last);
     void ShowParagraphs(int first, int last);
@@ -302,6 +305,9 @@ public:
     // Next paragraph from `from` on (inclusive) with the mark, or -1; Previous searches backward.
     int NextLineMark(int from, TLineMark mark) const;
     int PreviousLineMark(int from, TLineMark mark) const;
+    // The same for a paragraph with any of several marks.
+    int NextLineMark(int from, std::initializer_list<TLineMark> marks) const;
+    int PreviousLineMark(int from, std::initializer_list<TLineMark> marks) const;
     QList<int> LineMarks(TLineMark mark) const;
     void ClearLineMarks(TLineMark mark);
     // The colour of one of the lmBackground marks.
@@ -367,6 +373,13 @@ Q_SIGNALS:
     void Scrolled();
     void ModifiedChanged(bool modified);
     void FormattingProgress(int percent);
+    // A click into the fold margin on the paragraph's line (folds toggle there), and a
+    // double-click into the margins left of the text: on the line numbers or bookmarks, or
+    // further right (the change marks and folds).
+    void FoldMarginClicked(int paragraph);
+    void MarginDoubleClicked(int paragraph, bool onNumbers);
+    // The context menu is asked for at a global position (the right button, the menu key).
+    void ContextMenuRequested(const QPoint& globalPos);
     // Before the control handles a key; a receiver that sets handled stops the control's handling.
     // Connect directly (the flag is passed by reference).
     void KeyPressed(QKeyEvent* event, bool& handled);
@@ -377,6 +390,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -410,6 +424,8 @@ private:
     void FlushChanges();
     void CompleteChange(int start, int removed, int inserted, int firstLine, int lastLine);
     void OnUpdateUi(int updated);
+    // The numbers of the visible lines while not every line is numbered.
+    void FillLineNumberTexts();
     void AttachDocument();
     void DetachDocument();
     void ApplyDisplay();

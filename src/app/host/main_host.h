@@ -38,6 +38,7 @@ public:
     virtual const TAppOptions& AppOptions() const = 0;
     virtual TAppOptions& AppOptionsForUpdate() = 0;
     virtual const TEditorOptions& EditorOptions() const = 0;
+    virtual TEditorOptions& EditorOptionsForUpdate() = 0;
     // The window's remembered state: recent lists, panel states.
     virtual TMainWindowState& MainState() = 0;
 

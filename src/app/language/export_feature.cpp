@@ -1,8 +1,9 @@
 #include "app/language/export_feature.h"
 
+#include "app/documents/frame_clipboard.h"
+#include "app/documents/frm_editor.h"
 #include "app/editor/editor_control.h"
 #include "app/editor/editor_formatted_source.h"
-#include "app/documents/frm_editor.h"
 #include "app/host/main_commands.h"
 #include "app/host/main_host.h"
 #include "app/ui/task_dialog.h"
@@ -83,9 +84,17 @@ TExportFeature::TExportFeature(TMainHost& host) : QObject(host.HostWindow()), FH
     commands->SetHandler("CmdExportToRTF", [this] { CmdExportToRTFExecute(); });
     commands->SetHandler("CmdCopyAsHTML", [this] { DoCopyHtml(FHost.CurrentFrame()); });
     commands->SetHandler("CmdCopyAsHtmlCode", [this] { DoCopyHtmlCode(FHost.CurrentFrame()); });
-    commands->SetHandler("CmdCopyAsRTF", [this] { DoCopy(FHost.CurrentFrame(), true); });
+    commands->SetHandler("CmdCopyAsRTF", [this] { DoCopy(FHost.CurrentFrame(), false, false, true); });
     // The plain Copy carries the RTF of the selection too when the settings ask for it.
-    commands->SetHandler("CmdCopy", [this] { DoCopy(FHost.CurrentFrame(), FHost.EditorOptions().IncludeRTFOnCopy); });
+    commands->SetHandler("CmdCopy", [this] {
+        DoCopy(FHost.CurrentFrame(), false, false, FHost.EditorOptions().IncludeRTFOnCopy);
+    });
+    commands->SetHandler("CmdCut", [this] {
+        DoCopy(FHost.CurrentFrame(), true, false, FHost.EditorOptions().IncludeRTFOnCopy);
+    });
+    commands->SetHandler("CmdCopyAppend", [this] {
+        DoCopy(FHost.CurrentFrame(), false, true, FHost.EditorOptions().IncludeRTFOnCopy);
+    });
 }
 
 void TExportFeature::CmdExportToHTMLExecute()
@@ -162,42 +171,19 @@ void TExportFeature::DoCopyHtmlCode(TFrmEditor* frame)
     FHost.UpdateControls();
 }
 
-void TExportFeature::DoCopy(TFrmEditor* frame, bool includeRtf)
+void TExportFeature::DoCopy(TFrmEditor* frame, bool cut, bool append, bool includeRtf)
 {
     if (!frame)
         return;
-    TEditorControl* editor = frame->Editor();
-    // A column block is copied as its text alone.
-    if (editor->IsColumnBlock()) {
-        QGuiApplication::clipboard()->setText(editor->SelectedText());
-        FHost.UpdateControls();
-        return;
-    }
-    TFrameWriters writers(frame);
-    auto* data = new QMimeData;
-    QString rtf;
-    if (editor->HasSelection()) {
-        data->setText(editor->SelectedText());
-        if (includeRtf)
-            rtf = writers.PlusToRTF.Selection();
-    } else if (FHost.EditorOptions().CopyCutNoSelection && editor->TextLength() > 0) {
-        // Without a selection the caret's whole line is copied.
-        const int line = editor->CaretParagraph();
-        data->setText(editor->Paragraph(line) + QLatin1Char('\r'));
-        data->setData(ClipboardFormatMime(QString::fromLatin1(cfMSDevLineSelect)), QByteArray(1, '\1'));
-        if (includeRtf)
-            rtf = writers.PlusToRTF.GetLineFormatted(line);
-    } else {
-        delete data;
-        return;
-    }
-    // The RTF text ends in a NUL of its own; under the standard type it goes without.
-    if (!rtf.isEmpty()) {
-        const QByteArray bytes = RtfEncode(rtf);
-        data->setData(ClipboardFormatMime(QString::fromLatin1(cfRichTextFormat)), bytes);
-        data->setData(ClipboardStandardMime(QString::fromLatin1(cfRichTextFormat)),
-                      bytes.endsWith('\0') ? bytes.chopped(1) : bytes);
-    }
-    QGuiApplication::clipboard()->setMimeData(data);
+    TCopyRequest request;
+    request.Cut = cut;
+    request.Append = append;
+    request.WholeLineWithoutSelection = FHost.EditorOptions().CopyCutNoSelection;
+    if (includeRtf && !frame->Editor()->IsColumnBlock())
+        request.Rtf = [frame](int line) {
+            TFrameWriters writers(frame);
+            return line < 0 ? writers.PlusToRTF.Selection() : writers.PlusToRTF.GetLineFormatted(line);
+        };
+    FrameCopy(frame, FHost.EditorOptions(), request);
     FHost.UpdateControls();
 }

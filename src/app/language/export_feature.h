@@ -1,5 +1,6 @@
-// The export feature: the current document to an HTML or RTF file, and the formatted copies to
-// the clipboard (Copy As HTML, Copy as HTML Code, Copy As RTF, and Copy with its RTF).
+// The export feature: the current document to an HTML or RTF file, and the copies to the
+// clipboard (Copy, Cut, Copy Append and Copy As RTF with their RTF, Copy As HTML, Copy as HTML
+// Code).
 #pragma once
 
 #include <QObject>
@@ -20,8 +21,8 @@ public:
     void DoCopyHtml(TFrmEditor* frame);
     void DoCopyHtmlCode(TFrmEditor* frame);
     // Copies the selection (or, with "CopyCutNoSelection", the caret's line) as text, with its
-    // RTF when asked.
-    void DoCopy(TFrmEditor* frame, bool includeRtf);
+    // RTF when asked; cut takes it out of the document, append adds it to the clipboard's text.
+    void DoCopy(TFrmEditor* frame, bool cut, bool append, bool includeRtf);
 
 private:
     void CmdExportToHTMLExecute();

@@ -22,6 +22,7 @@
 #include "app/shell/frm_splash.h"
 #include "app/shell/main_status.h"
 #include "app/shell/window_feature.h"
+#include "app/view/view_feature.h"
 #include "app/texttools/expression_feature.h"
 #include "app/texttools/layout_feature.h"
 #include "app/texttools/texttools_feature.h"
@@ -189,7 +190,7 @@ void TFrmMain::CreateFeatures()
                  new TSyntaxFeature(*this), new TExportFeature(*this), RegisterFindCommands(*this),
                  new TCompareFeature(*this), new TFileChangeFeature(*this), new TRecoveryFeature(*this),
                  new TExpressionFeature(*this), new TTextToolsFeature(*this), new TLayoutFeature(*this),
-                 new TWorkspaceFeature(*this), new TAutomationFeature(*this)};
+                 new TWorkspaceFeature(*this), new TAutomationFeature(*this), new TViewFeature(*this)};
 }
 
 void TFrmMain::CmdAboutQuilloryExecute()

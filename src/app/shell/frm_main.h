@@ -90,6 +90,7 @@ public:
     const TAppOptions& AppOptions() const override { return FAppOptions; }
     TAppOptions& AppOptionsForUpdate() override { return FAppOptions; }
     const TEditorOptions& EditorOptions() const override { return FEditorOptions; }
+    TEditorOptions& EditorOptionsForUpdate() override { return FEditorOptions; }
     TMainWindowState& MainState() override { return FMainState; }
     bool AppReady() const override { return FAppReady; }
     bool Exiting() const override { return FExiting; }

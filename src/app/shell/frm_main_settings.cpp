@@ -3,6 +3,7 @@
 #include "app/shell/frm_main.h"
 
 #include "app/documents/recovery_feature.h"
+#include "app/view/view_feature.h"
 #include "app/host/main_commands.h"
 #include "app/shell/main_status.h"
 #include "app/ui/task_dialog.h"
@@ -92,6 +93,8 @@ void TFrmMain::ApplyOptions()
     RefreshTabCaptions();
     if (TRecoveryFeature* recovery = TRecoveryFeature::Of(this))
         recovery->ApplyOptions();
+    if (TViewFeature* view = TViewFeature::Of(this))
+        view->ApplyOptions();
     // Documents and panels take the records here as they arrive.
 }
 

@@ -52,16 +52,6 @@ TLayoutFeature::TColorResponder& ColorResponder()
     return responder;
 }
 
-QString LineBreakText(const TEditorControl* editor)
-{
-    switch (editor->LineBreak()) {
-    case LbDOS: return QStringLiteral("\r\n");
-    case LbMac: return QStringLiteral("\r");
-    case LbUnix: break;
-    }
-    return QStringLiteral("\n");
-}
-
 // The paragraphs a selection covers; the last is left out when the selection ends at its start.
 // A column block covers its rows; no selection, the caret's paragraph.
 std::pair<int, int> SelectedParagraphs(const TEditorControl* editor)
@@ -323,7 +313,7 @@ void TLayoutFeature::DoAlignText(TFrmEditor* frame, const QString& separator, bo
     }
     placement.PrefixFirst = column <= 1;
     placement.FinalBreak = EndsWithLineBreak(selected);
-    InsertText(frame, PlaceAlignedLines(aligned, placement, LineBreakText(editor)));
+    InsertText(frame, PlaceAlignedLines(aligned, placement, LineBreakText(editor->LineBreak())));
 }
 
 // ---- wrap --------------------------------------------------------------------------------------
@@ -359,7 +349,7 @@ void TLayoutFeature::DoFormatText(TFrmEditor* frame, TWrapAt wrapType, int width
     case waCustom: break;
     }
     width = std::max(width, 1);
-    const QString lineBreak = LineBreakText(editor);
+    const QString lineBreak = LineBreakText(editor->LineBreak());
     const bool selected = editor->HasSelection();
     int start = 0;
     int end = editor->TextLength();
@@ -562,7 +552,7 @@ void TLayoutFeature::CmdInsertFileExecute()
         return;
     }
     const QString text = read.Utf8InPlace ? QString::fromUtf8(read.Utf8()) : read.Text;
-    const QString lineBreak = LineBreakText(frame->Editor());
+    const QString lineBreak = LineBreakText(frame->Editor()->LineBreak());
     QString inserted;
     for (const QString& line : SplitTextLines(text))
         inserted += line + lineBreak;

@@ -40,16 +40,6 @@ QString DecodeUtf16(QByteArrayView data, bool bigEndian)
     return text;
 }
 
-QString LineBreakText(TVMLineBreak lineBreak)
-{
-    switch (lineBreak) {
-    case LbMac: return QStringLiteral("\r");
-    case LbUnix: return QStringLiteral("\n");
-    case LbDOS: break;
-    }
-    return QStringLiteral("\r\n");
-}
-
 // The text with every CR LF, CR and LF written as the given break; the text itself when
 // nothing changes.
 QString WithLineBreaks(QStringView text, TVMLineBreak lineBreak)
