@@ -267,6 +267,7 @@ void TFrmEditor::ApplyDisplay(const TEditorOptions& o, bool documentToo)
     d.CurrentLineColor = ColorOf(o.HighLightCurrentLineColor, QColor(0xEE, 0xF7, 0xFF));
     d.RightLineColor = ColorOf(o.RightLineColor);
     d.NumberAllLines = o.NumberAllLines;
+    d.ShowCurrentLine = o.ShowCurrentLine;
     FEditor->SetDisplay(d);
     FRuler->setVisible(o.Ruler);
     FSecondRuler->setVisible(o.Ruler);

@@ -74,6 +74,10 @@ void TFrmEditor::ToggleFold(int paragraph)
             editor->Collapse(paragraph);
         else
             editor->Expand(paragraph);
+        // A caret inside the folded lines goes to their header, where it can be seen.
+        const int caret = editor->CaretParagraph();
+        if (collapse && caret > paragraph && caret <= editor->FoldEnd(paragraph))
+            editor->SetCaret(paragraph, std::min(editor->CaretColumn(), editor->ParagraphLength(paragraph)));
     }
 }
 

@@ -86,6 +86,8 @@ TEditorControl::TEditorControl(QWidget* parent) : QsciScintillaBase(parent)
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
     // Clicks on the fold margin are the frame's: a fold toggles in both panes of a split view.
     SendScintilla(SCI_SETAUTOMATICFOLD, long(SC_AUTOMATICFOLD_SHOW | SC_AUTOMATICFOLD_CHANGE));
+    // A folded line is underlined in the fold colour, so the hidden lines show where they are.
+    SendScintilla(SCI_SETFOLDFLAGS, long(SC_FOLDFLAG_LINEAFTER_CONTRACTED));
     SendScintilla(SCI_SETEOLMODE, long(SC_EOL_CRLF));
     // Zooming is the program's font size, not Scintilla's own magnification.
     SendScintilla(SCI_CLEARCMDKEY, long(SCK_ADD + (SCMOD_CTRL << 16)));
@@ -1260,7 +1262,7 @@ void TEditorControl::OnUpdateUi(int updated)
     FlushChanges();
     if (FUpdateLock == 0 && (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)))
         Q_EMIT CaretMoved();
-    if (!FDisplay.NumberAllLines && (updated & (SC_UPDATE_V_SCROLL | SC_UPDATE_CONTENT)))
+    if (!FDisplay.NumberAllLines && (updated & (SC_UPDATE_V_SCROLL | SC_UPDATE_CONTENT | SC_UPDATE_SELECTION)))
         FillLineNumberTexts();
     if (updated & (SC_UPDATE_V_SCROLL | SC_UPDATE_H_SCROLL))
         Q_EMIT Scrolled();
@@ -1747,6 +1749,9 @@ void TEditorControl::FillLineNumberTexts()
     const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
     const long shown = SendScintilla(SCI_LINESONSCREEN) + 2;
     const long count = SendScintilla(SCI_GETLINECOUNT);
+    const long caretLine = FDisplay.ShowCurrentLine
+                               ? SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(SendScintilla(SCI_GETCURRENTPOS)))
+                               : -1;
     long previous = -1;
     for (long display = first; display < first + shown; ++display) {
         const long line = SendScintilla(SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(display));
@@ -1755,9 +1760,9 @@ void TEditorControl::FillLineNumberTexts()
         if (line == previous)
             continue;
         previous = line;
-        const QByteArray text = GutterLineText(int(line), false).toLatin1();
+        const QByteArray text = GutterLineText(int(line), line == caretLine).toLatin1();
         SendScintilla(SCI_MARGINSETTEXT, static_cast<unsigned long>(line), text.constData());
-        SendScintilla(SCI_MARGINSETSTYLE, static_cast<unsigned long>(line), long(STYLE_LINENUMBER));
+        SendScintilla(SCI_MARGINSETSTYLE, static_cast<unsigned long>(line), long(line == caretLine ? 1 : 0));
     }
 }
 
@@ -1786,6 +1791,19 @@ void TEditorControl::ApplyDisplay()
     SendScintilla(SCI_STYLESETSIZE, lineNumbers, long(d.FontSize));
     SendScintilla(SCI_STYLESETFORE, lineNumbers, Automatic(d.GutterForeground, QPalette::Text));
     SendScintilla(SCI_STYLESETBACK, lineNumbers, Automatic(d.GutterBackground, QPalette::Window));
+    // The numbers margin's own texts (while not every line is numbered): regular and bold.
+    if (FMarginStyles < 0) {
+        FMarginStyles = SendScintilla(SCI_ALLOCATEEXTENDEDSTYLES, 2L);
+        SendScintilla(SCI_MARGINSETSTYLEOFFSET, FMarginStyles);
+    }
+    for (long i = 0; i < 2; ++i) {
+        const unsigned long style = static_cast<unsigned long>(FMarginStyles + i);
+        SendScintilla(SCI_STYLESETFONT, style, font.constData());
+        SendScintilla(SCI_STYLESETSIZE, style, long(d.FontSize));
+        SendScintilla(SCI_STYLESETBOLD, style, i);
+        SendScintilla(SCI_STYLESETFORE, style, Automatic(d.GutterForeground, QPalette::Text));
+        SendScintilla(SCI_STYLESETBACK, style, Automatic(d.GutterBackground, QPalette::Window));
+    }
     for (int m = mgBookmarks; m < mgCount; ++m) {
         SendScintilla(SCI_SETMARGINBACKN, static_cast<unsigned long>(m), Automatic(d.GutterBackground, QPalette::Window));
     }

@@ -71,6 +71,7 @@ struct TEditorDisplay {
     bool BookmarkMargin = true;
     bool FoldMargin = false;
     bool NumberAllLines = true;  // off: only 1, 10, 20, ... are numbered, "." between
+    bool ShowCurrentLine = true; // with NumberAllLines off: the caret's line shows its number, bold
     bool ChangeMarks = false;
     QColor ChangedColor = QColor(0xFF, 0xD8, 0x00);       // changed, not saved
     QColor ChangedSavedColor = QColor(0xB8, 0xE0, 0x1B);  // changed and saved
@@ -447,6 +448,8 @@ private:
     std::shared_ptr<TSharedDocument> FShared;
     TPositionTrackers FTrackers;
     int FUpdateLock = 0;
+    // The first of the two styles of the numbers margin's texts (regular, bold).
+    long FMarginStyles = -1;
     // Open BeginChanges calls, and the views told that changes began.
     int FChangesDepth = 0;
     QList<QPointer<TEditorControl>> FChangesViews;
