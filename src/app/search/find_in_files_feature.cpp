@@ -6,6 +6,7 @@
 #include "app/host/main_commands.h"
 #include "app/host/main_host.h"
 #include "app/platform/safe_file.h"
+#include "app/platform/whole_file_read.h"
 #include "app/search/find_controller.h"
 #include "app/search/frame_search.h"
 #include "app/search/frm_find_in_files.h"
@@ -281,6 +282,7 @@ TSearchNode* TFindInFilesFeature::RunFiles(const TSearchRunInfo& run, TFilesSear
                                     FHost.HostWindow());
         return nullptr;
     }
+    search.SetReader(ReadWholeFile);
     if (run.Replace && !keepOpen) {
         search.SetWriter([](const QString& path, QByteArrayView bytes, QString* error) {
             return WriteFileSafely(path, bytes, error);

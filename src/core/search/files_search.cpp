@@ -147,6 +147,12 @@ TFileText ClassifyFileBytes(QByteArrayView bytes)
 void SearchFileBytes(QByteArrayView bytes, TLineMatcher& matcher, bool replace, TFileSearchResult& result,
                      const std::atomic_bool* cancel)
 {
+    // Most files of a tree hold no hit: when the search's literal is not in the bytes (and the
+    // file is no UTF-16, whose bytes never hold an ASCII text as it is), the file is done.
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")
+                       || (!bytes.startsWith(Utf8Signature) && bytes.first(std::min<qsizetype>(3, bytes.size())).contains('\0'));
+    if (!utf16 && !matcher.MayMatch(bytes))
+        return;
     const TFileText file = ClassifyFileBytes(bytes);
     const bool decoded = file.Kind != TFileText::fkUtf8 && file.Kind != TFileText::fkBinary;
     const QByteArrayView text = decoded ? QByteArrayView(file.Utf8) : bytes.sliced(file.SignatureLength);
@@ -240,6 +246,38 @@ std::vector<TFileHitEntry> FindHitsInText(QByteArrayView utf8, TLineMatcher& mat
         entries.push_back(MakeEntry(utf8, hit, matcher.IsRegEx(), columns));
     return entries;
 }
+
+namespace {
+
+bool ReadWithQFile(const QString& path, QByteArray& buffer, qint64& size, qint64 maxSize, QString* error)
+{
+    size = 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (buffer.size() < (qsizetype(64) << 10))
+        buffer.resize(qsizetype(64) << 10);
+    for (;;) {
+        if (size == buffer.size()) {
+            if (size > maxSize)
+                break;
+            buffer.resize(std::min<qint64>(size * 2, maxSize + 1));
+        }
+        const qint64 n = file.read(buffer.data() + size, buffer.size() - size);
+        if (n < 0) {
+            *error = file.errorString();
+            return false;
+        }
+        if (n == 0)
+            break;
+        size += n;
+    }
+    return true;
+}
+
+} // namespace
 
 TFilesSearch::TFilesSearch(const QString& findText, const TFileSearchOptions& options, bool replace,
                            const QString& replaceWith)
@@ -357,39 +395,29 @@ void TFilesSearch::ProcessFile(int index, const QString& path, TLineMatcher& mat
                                TFileSearchResult& result)
 {
     (void)index;
-    const QFileInfo info(path);
-    if (!info.isFile()) {
+    // The walk lists regular files only; a given list may name anything, and opening a pipe
+    // would wait for a writer that never comes.
+    if (!FWalk) {
+        const QFileInfo info(path);
+        if (!info.isFile()) {
+            result.Unreadable = true;
+            result.Error = info.exists() ? QStringLiteral("Not a regular file") : QStringLiteral("No such file");
+            return;
+        }
+    }
+    qint64 got = 0;
+    QString error;
+    const bool read = FReader ? FReader(path, buffer, got, FMaxFileSize, &error)
+                              : ReadWithQFile(path, buffer, got, FMaxFileSize, &error);
+    if (!read) {
         result.Unreadable = true;
-        result.Error = info.exists() ? QStringLiteral("Not a regular file") : QStringLiteral("No such file");
+        result.Error = error;
         return;
     }
-    if (info.size() > FMaxFileSize) {
+    if (got > FMaxFileSize) {
         result.Unreadable = true;
         result.Error = QStringLiteral("The file is larger than %1 MB and was not searched").arg(FMaxFileSize >> 20);
         return;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.Unreadable = true;
-        result.Error = file.errorString();
-        return;
-    }
-    // The buffer is kept between files so that most reads need no allocation; a file that grew
-    // since it was looked at is read up to the limit only.
-    const qint64 size = std::min(file.size(), FMaxFileSize);
-    if (buffer.size() < size + 1)
-        buffer.resize(size + 1);
-    qint64 got = 0;
-    while (got < size) {
-        const qint64 n = file.read(buffer.data() + got, size - got);
-        if (n < 0) {
-            result.Unreadable = true;
-            result.Error = file.errorString();
-            return;
-        }
-        if (n == 0)
-            break;
-        got += n;
     }
     const QByteArrayView bytes(buffer.constData(), got);
     SearchFileBytes(bytes, matcher, FReplace, result, &FCancel);

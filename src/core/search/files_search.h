@@ -95,6 +95,11 @@ public:
     void SetFolders(const TVMFindFile& finder);
     void SetFiles(const QStringList& files);
     void SetWriter(TWriter writer) { FWriter = std::move(writer); }
+    // Reads a whole file into buffer (kept between files), setting size; stops past maxSize + 1
+    // bytes. False with *error. Called on worker threads. Without one, QFile reads.
+    using TReader = std::function<bool(const QString& path, QByteArray& buffer, qint64& size, qint64 maxSize,
+                                       QString* error)>;
+    void SetReader(TReader reader) { FReader = std::move(reader); }
     // Files larger than this are not read and are reported (default 256 MB).
     void SetMaxFileSize(qint64 bytes) { FMaxFileSize = bytes; }
     // 0: one per core.
@@ -128,6 +133,7 @@ private:
     bool FReplace;
     TRegExprError FError;
     TWriter FWriter;
+    TReader FReader;
     qint64 FMaxFileSize = qint64(256) << 20;
     int FThreadCount = 0;
 

@@ -156,6 +156,7 @@ TLineMatcher::TLineMatcher(const QString& findText, const TFileSearchOptions& op
         FLiteral = RequiredLiteral(findText);
         FLiteralCaseless = !options.MatchCase;
         FRareIndex = FLiteral.isEmpty() ? -1 : RareIndex(FLiteral, FLiteralCaseless);
+        FLiteralAscii = true; // only letters, digits and "_"
         FCanMatch = true;
         return;
     }
@@ -173,6 +174,7 @@ TLineMatcher::TLineMatcher(const QString& findText, const TFileSearchOptions& op
         return;
     }
     FCanMatch = true;
+    FLiteralAscii = IsAscii(FLiteral);
 }
 
 QByteArray TLineMatcher::RequiredLiteral(const QString& pattern)
@@ -245,6 +247,13 @@ QByteArray TLineMatcher::RequiredLiteral(const QString& pattern)
     }
     endRun(false);
     return best.size() >= 3 ? best : QByteArray();
+}
+
+bool TLineMatcher::MayMatch(QByteArrayView text) const
+{
+    if (!FCanMatch)
+        return false;
+    return FRareIndex < 0 || !FLiteralAscii || NextLiteral(text, 0) >= 0;
 }
 
 qsizetype TLineMatcher::NextLiteral(QByteArrayView text, qsizetype from) const

@@ -45,6 +45,10 @@ public:
     // False when nothing can be found: a compile error, an empty text, a plain text with a break.
     bool CanMatch() const { return FCanMatch; }
     bool IsRegEx() const { return FOptions.RegEx; }
+    // False when text cannot hold a hit in any single-byte or UTF-8 reading of its bytes: the
+    // search has an ASCII literal every hit holds and text does not hold it. A quick look that
+    // spares most files of a tree their decoding.
+    bool MayMatch(QByteArrayView text) const;
 
     // Appends the first hit of every line of text to hits, in order. Returns false when the
     // expression hit an engine limit (Error() says so; the hits before stay) or when cancel was
@@ -83,6 +87,7 @@ private:
     QString FReplaceText;
     int FRareIndex = -1;     // the byte of FLiteral memchr looks for; -1: no literal search
     bool FLiteralCaseless = false;
+    bool FLiteralAscii = false;
     bool FCanMatch = false;
     bool FPerLine = false;   // the expression depends on its subject's edges: every line alone
     bool FFailed = false;

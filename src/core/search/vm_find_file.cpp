@@ -72,7 +72,8 @@ void TVMFindFile::Execute(const std::atomic_bool* cancel, const std::function<vo
     if (masks.IsEmpty())
         return;
     auto canceled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
-    QDir::Filters filters = QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System;
+    // Without QDir::System: pipes, sockets and devices are no files to search (a pipe has no end).
+    QDir::Filters filters = QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot;
     if (HiddenFiles)
         filters |= QDir::Hidden;
     for (const QString& top : Directory.split(u';', Qt::SkipEmptyParts)) {
@@ -95,7 +96,7 @@ void TVMFindFile::Execute(const std::atomic_bool* cancel, const std::function<vo
                 if (info.isDir()) {
                     if (Recurse)
                         folders << info.filePath();
-                } else if (masks.Matches(info.fileName())) {
+                } else if (info.isFile() && masks.Matches(info.fileName())) {
                     files << info.filePath();
                 }
             }
