@@ -307,8 +307,10 @@ TSearchNode* TFindInFilesFeature::RunFiles(const TSearchRunInfo& run, TFilesSear
                 continue;
             TSearchNode* file = FPanel->Model()->AddFile(root, result.FileName, result.ReadOnly);
             FPanel->Model()->AddHits(file, result.Hits, run);
-            if (files == 0)
+            if (files == 0) {
                 FPanel->LvwSearch->expand(FPanel->Model()->IndexOf(root));
+                FPanel->FitLineColumn();
+            }
             ++files;
             hits += int(result.Hits.size());
             if (run.Replace && keepOpen && result.Changed)

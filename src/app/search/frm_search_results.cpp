@@ -169,6 +169,7 @@ void TFrmSearchResults::ShowRun(TSearchNode* root, bool expandAll)
     const QModelIndex index = FModel->IndexOf(root);
     if (!index.isValid())
         return;
+    FitLineColumn();
     LvwSearch->collapseAll();
     if (expandAll)
         LvwSearch->expandRecursively(index);
@@ -176,6 +177,16 @@ void TFrmSearchResults::ShowRun(TSearchNode* root, bool expandAll)
         LvwSearch->expand(index);
     LvwSearch->setCurrentIndex(index);
     LvwSearch->scrollTo(index);
+}
+
+void TFrmSearchResults::FitLineColumn()
+{
+    // File entries carry their name in the first column: it widens to show them, up to half the
+    // panel, and never narrows while entries are added.
+    const int before = LvwSearch->columnWidth(0);
+    LvwSearch->resizeColumnToContents(0);
+    const int cap = std::max(LvwSearch->viewport()->width() / 2, 120);
+    LvwSearch->setColumnWidth(0, std::max(before, std::min(LvwSearch->columnWidth(0), cap)));
 }
 
 TSearchNode* TFrmSearchResults::FocusedNode() const

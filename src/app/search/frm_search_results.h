@@ -35,6 +35,8 @@ public:
     // expandAll), and scrolled into view.
     void ShowRun(TSearchNode* root, bool expandAll);
     TSearchNode* FocusedNode() const;
+    // Widens the "Line" column to the file names shown (never narrows it).
+    void FitLineColumn();
 
     // The commands, also for tests.
     void GoToLine();
