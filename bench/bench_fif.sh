@@ -68,7 +68,7 @@ for _ in $(seq "$runs"); do
   rm -rf "$tmp/ours" "$tmp/sed"
   cp -r "$tree/drivers" "$tmp/ours"
   cp -r "$tree/drivers" "$tmp/sed"
-  cat $(find "$tmp/ours" "$tmp/sed" -type f) > /dev/null # warm
+  find "$tmp/ours" "$tmp/sed" -type f -exec cat {} + > /dev/null # warm
   timed q "$prog" --replace PM_RESUME PM_RESUMED "$tmp/ours"
   timed sed find "$tmp/sed" -type f -exec sed -i 's/PM_RESUME/PM_RESUMED/g' {} +
 done

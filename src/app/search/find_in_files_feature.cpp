@@ -283,6 +283,10 @@ TSearchNode* TFindInFilesFeature::RunFiles(const TSearchRunInfo& run, TFilesSear
         return nullptr;
     }
     search.SetReader(ReadWholeFile);
+    {
+        const TMemIniFile ini(FHost.SettingsFileName());
+        search.SetMaxFileSize(qint64(LoadFindInFilesOptions(ini).MaxFileSizeMB) << 20);
+    }
     if (run.Replace && !keepOpen) {
         search.SetWriter([](const QString& path, QByteArrayView bytes, QString* error) {
             return WriteFileSafely(path, bytes, error);

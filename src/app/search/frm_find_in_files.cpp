@@ -244,6 +244,7 @@ void TFrmFindInFiles::LoadFrom(const TMemIniFile& ini, const TFindInFilesOptions
     else if (options.CurrentProject && FHasProject)
         rbProject->setChecked(true);
     FWindowWidth = options.WindowWidth;
+    FMaxFileSizeMB = options.MaxFileSizeMB;
     if (FWindowWidth > 0)
         resize(std::max(FWindowWidth, MinimumWidth), height());
     if (options.UseCurrentFileDetFindFiles && !FCurrentFile.isEmpty())
@@ -273,6 +274,7 @@ TFindInFilesOptions TFrmFindInFiles::Options() const
     o.Openfiles = rbOpenFiles->isChecked();
     o.CurrentProject = rbProject->isChecked();
     o.WindowWidth = width();
+    o.MaxFileSizeMB = FMaxFileSizeMB;
     return o;
 }
 

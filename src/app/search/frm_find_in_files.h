@@ -71,4 +71,5 @@ private:
     QString FCurrentFile;
     QWidget* FReplaceRow;
     int FWindowWidth = 0;
+    int FMaxFileSizeMB = 256;
 };

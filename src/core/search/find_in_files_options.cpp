@@ -2,6 +2,8 @@
 
 #include "core/settings/mem_ini_file.h"
 
+#include <algorithm>
+
 namespace {
 const QString Section = QStringLiteral("FindInFiles");
 }
@@ -19,6 +21,7 @@ TFindInFilesOptions LoadFindInFilesOptions(const TMemIniFile& ini)
     o.Openfiles = ini.ReadBool(Section, QStringLiteral("Openfiles"), o.Openfiles);
     o.CurrentProject = ini.ReadBool(Section, QStringLiteral("CurrentProject"), o.CurrentProject);
     o.WindowWidth = ini.ReadInteger(Section, QStringLiteral("WindowWidth"), o.WindowWidth);
+    o.MaxFileSizeMB = std::max(1, ini.ReadInteger(Section, QStringLiteral("MaxFileSizeMB"), o.MaxFileSizeMB));
     o.UseCurrentFileDetFindFiles =
         ini.ReadBool(QStringLiteral("General"), QStringLiteral("UseCurrentFileDetFindFiles"), o.UseCurrentFileDetFindFiles);
     return o;
@@ -35,6 +38,7 @@ void SaveFindInFilesOptions(TMemIniFile& ini, const TFindInFilesOptions& o)
     ini.WriteBool(Section, QStringLiteral("ReplaceKeepOpen"), o.ReplaceKeepOpen);
     ini.WriteBool(Section, QStringLiteral("Openfiles"), o.Openfiles);
     ini.WriteBool(Section, QStringLiteral("CurrentProject"), o.CurrentProject);
+    ini.WriteInteger(Section, QStringLiteral("MaxFileSizeMB"), o.MaxFileSizeMB);
     if (o.WindowWidth > 0)
         ini.WriteInteger(Section, QStringLiteral("WindowWidth"), o.WindowWidth);
 }

@@ -16,6 +16,8 @@ struct TFindInFilesOptions {
     bool CurrentProject = false;
     int WindowWidth = 0; // 0: the designed width
     bool UseCurrentFileDetFindFiles = true;
+    // Files larger than this many megabytes are not read but reported ("MaxFileSizeMB").
+    int MaxFileSizeMB = 256;
 };
 
 TFindInFilesOptions LoadFindInFilesOptions(const TMemIniFile& ini);
