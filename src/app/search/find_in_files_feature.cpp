@@ -484,7 +484,8 @@ void TFindInFilesFeature::JumpTo(TSearchNode* hit)
         if (!FHost.LoadFile(d.FileName, false))
             return;
         frame = FHost.CurrentFrame();
-        if (!frame || frame->State().Document != d.FileName)
+        // The folder the user typed may name the file another way (a link, "..") than the loader.
+        if (!frame || QFileInfo(frame->State().Document) != QFileInfo(d.FileName))
             return;
     }
     TEditorControl* editor = frame->Editor();
