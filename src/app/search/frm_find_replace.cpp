@@ -159,6 +159,14 @@ TFrmFindReplace::TFrmFindReplace(TFindController* controller, QWidget* mainWindo
     connect(BtnReplace, &QPushButton::clicked, this, &TFrmFindReplace::BtnReplaceClick);
     connect(BtnReplaceAll, &QPushButton::clicked, this, &TFrmFindReplace::BtnReplaceAllClick);
     connect(BtnCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(ActFindAll, &QAction::triggered, this, [this] {
+        if (OnFindAll)
+            OnFindAll(false);
+    });
+    connect(ActFindInOpenDocuments, &QAction::triggered, this, [this] {
+        if (OnFindAll)
+            OnFindAll(true);
+    });
     connect(ActHighlightAll, &QAction::triggered, this, &TFrmFindReplace::BtnHighlightAllClick);
     connect(ActBookmarkAll, &QAction::triggered, this, &TFrmFindReplace::BtnBookmarkAllClick);
     connect(CmbFind, &QComboBox::editTextChanged, this, &TFrmFindReplace::UpdateButtons);
@@ -277,9 +285,10 @@ void TFrmFindReplace::UpdateButtons()
     BtnReplaceAll->setEnabled(hasText);
     for (QAction* a : {ActFindAll, ActHighlightAll, ActBookmarkAll, ActFindInOpenDocuments})
         a->setEnabled(BtnFind->isEnabled());
-    // The results panel that lists every hit is not part of this window's work yet.
-    ActFindAll->setEnabled(false);
-    ActFindInOpenDocuments->setEnabled(false);
+    if (!OnFindAll) {
+        ActFindAll->setEnabled(false);
+        ActFindInOpenDocuments->setEnabled(false);
+    }
     chkMatchWord->setEnabled(!chkRE->isChecked());
 }
 

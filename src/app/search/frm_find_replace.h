@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QMenu;
@@ -48,6 +50,10 @@ public:
     QToolButton* bRegReplace;
     QMenu* RegExMenu;
     QMenu* RegExMenuRep;
+
+    // "&Find all" (false: the window's document) and "Find in all &open documents" (true): the
+    // results panel's feature carries them out; both stay disabled while it is not set.
+    std::function<void(bool allDocuments)> OnFindAll;
 
     TFindOptions Options() const;
     void SetOptions(const TFindOptions& options);

@@ -19,6 +19,7 @@
 #include "app/platform/shell_open.h"
 #include "app/search/find_controller.h"
 #include "app/search/find_feature.h"
+#include "app/search/find_in_files_feature.h"
 #include "app/shell/frm_splash.h"
 #include "app/shell/main_status.h"
 #include "app/shell/window_feature.h"
@@ -190,7 +191,8 @@ void TFrmMain::CreateFeatures()
                  new TSyntaxFeature(*this), new TExportFeature(*this), RegisterFindCommands(*this),
                  new TCompareFeature(*this), new TFileChangeFeature(*this), new TRecoveryFeature(*this),
                  new TExpressionFeature(*this), new TTextToolsFeature(*this), new TLayoutFeature(*this),
-                 new TWorkspaceFeature(*this), new TAutomationFeature(*this), new TViewFeature(*this)};
+                 new TWorkspaceFeature(*this), new TAutomationFeature(*this), new TViewFeature(*this),
+                 new TFindInFilesFeature(*this)};
 }
 
 void TFrmMain::CmdAboutQuilloryExecute()
