@@ -1,0 +1,87 @@
+#include "core/tools/output_lines.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+QString DecodeToolOutput(QByteArrayView bytes, TToolEncoding encoding)
+{
+    if (encoding == teAnsi) {
+        // The code page the program calls ANSI; decoders are cheap to make and hold state, so
+        // each call has its own.
+        QStringDecoder decoder("windows-1252");
+        if (decoder.isValid())
+            return decoder.decode(bytes);
+        return QString::fromLatin1(bytes);
+    }
+    return QString::fromUtf8(bytes);
+}
+
+QByteArray EncodeToolInput(const QString& text, TToolEncoding encoding)
+{
+    if (encoding == teAnsi) {
+        QStringEncoder encoder("windows-1252", QStringConverter::Flag::ConvertInvalidToNull);
+        if (encoder.isValid()) {
+            QByteArray bytes = encoder.encode(text);
+            bytes.replace('\0', '?');
+            return bytes;
+        }
+        return text.toLatin1();
+    }
+    return text.toUtf8();
+}
+
+QString TOutputLineSplitter::Decode(QByteArrayView line) const
+{
+    return DecodeToolOutput(line, FEncoding);
+}
+
+void TOutputLineSplitter::Feed(QByteArrayView bytes, QStringList& lines)
+{
+    const char* data = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;  // first byte of the current line within this read
+    auto takeLine = [&](qsizetype end) {
+        if (FPending.isEmpty()) {
+            lines.append(Decode(QByteArrayView(data + start, end - start)));
+        } else {
+            FPending.append(data + start, end - start);
+            lines.append(Decode(FPending));
+            FPending.clear();
+        }
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = data[i];
+        if (c == '\n') {
+            if (FAfterCr) {
+                // The LF of a CR LF pair: the CR ended the line already.
+                FAfterCr = false;
+                start = i + 1;
+                continue;
+            }
+            takeLine(i);
+            start = i + 1;
+        } else if (c == '\r') {
+            takeLine(i);
+            start = i + 1;
+            FAfterCr = true;
+            continue;
+        } else if (c == '\0') {
+            FPending.append(data + start, i - start);
+            start = i + 1;
+            continue;  // dropped as if it were not there, also between CR and LF
+        }
+        FAfterCr = false;
+    }
+    if (start < n)
+        FPending.append(data + start, n - start);
+}
+
+std::optional<QString> TOutputLineSplitter::Finish()
+{
+    FAfterCr = false;
+    if (FPending.isEmpty())
+        return std::nullopt;
+    QString line = Decode(FPending);
+    FPending.clear();
+    return line;
+}
