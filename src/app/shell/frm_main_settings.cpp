@@ -5,6 +5,7 @@
 #include "app/documents/recovery_feature.h"
 #include "app/host/main_commands.h"
 #include "app/shell/main_status.h"
+#include "app/tools/tools_feature.h"
 #include "app/ui/task_dialog.h"
 #include "app/ui/window_placement.h"
 #include "core/settings/form_position.h"
@@ -92,6 +93,8 @@ void TFrmMain::ApplyOptions()
     RefreshTabCaptions();
     if (TRecoveryFeature* recovery = TRecoveryFeature::Of(this))
         recovery->ApplyOptions();
+    if (TToolsFeature* tools = TToolsFeature::Of(this))
+        tools->ApplyOptions();
     // Documents and panels take the records here as they arrive.
 }
 

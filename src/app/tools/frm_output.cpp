@@ -1,0 +1,279 @@
+#include "app/tools/frm_output.h"
+
+#include "app/editor/editor_control.h"
+#include "core/settings/settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+// How often gathered lines are shown while a tool prints.
+constexpr int FlushIntervalMs = 50;
+// Paragraphs longer than this are not searched for numbers to colour.
+constexpr int LongestColouredParagraph = 10000;
+// A line this long switches the control to its long-line display.
+constexpr qsizetype LongLineLength = 100000;
+
+QColor ColorOf(TColorValue value)
+{
+    return IsRgbColor(value) ? QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF) : QColor();
+}
+
+QString RemovedNote(qint64 removed, int kept)
+{
+    return QStringLiteral("[%1 earlier lines removed: the output window keeps the last %2 lines]").arg(removed).arg(kept);
+}
+
+bool IsWholeNumber(const QString& word)
+{
+    if (word.isEmpty() || word.size() > 9)
+        return false;
+    for (QChar c : word)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+TFrmOutput::TFrmOutput(QWidget* parent) : QWidget(parent), FEditor(new TEditorControl(this)), FNumberColor(0x00, 0x00, 0xC0)
+{
+    setObjectName(QStringLiteral("FrmOutput"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FEditor);
+    FEditor->setObjectName(QStringLiteral("PMOutput"));
+    TEditorDisplay display = FEditor->Display();
+    display.LineNumbers = false;
+    display.BookmarkMargin = false;
+    display.FoldMargin = false;
+    display.WordWrap = false;
+    display.FontName = QStringLiteral("DejaVu Sans Mono");
+    display.FontSize = 9;
+    FEditor->SetDisplay(display);
+    FEditor->SetReadOnly(true);
+    FEditor->installEventFilter(this);
+    FEditor->viewport()->installEventFilter(this);
+    connect(FEditor, &TEditorControl::KeyPressed, this,
+            [this](QKeyEvent* event, bool& handled) {
+                if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+                    handled = true;
+                    Q_EMIT EscapePressed();
+                }
+            },
+            Qt::DirectConnection);
+
+    FFlushTimer.setSingleShot(true);
+    FFlushTimer.setInterval(FlushIntervalMs);
+    connect(&FFlushTimer, &QTimer::timeout, this, &TFrmOutput::ShowLastLine);
+    FColourTimer.setSingleShot(true);
+    FColourTimer.setInterval(20);
+    connect(&FColourTimer, &QTimer::timeout, this, &TFrmOutput::ColourVisibleNumbers);
+    connect(FEditor, &TEditorControl::Scrolled, &FColourTimer, qOverload<>(&QTimer::start));
+}
+
+void TFrmOutput::ApplyOptions(const TAppOptions& app, const TEditorOptions& editor)
+{
+    TEditorDisplay display = FEditor->Display();
+    display.FontName = app.OutputFont;
+    display.FontSize = app.OutputFontSize;
+    display.Foreground = ColorOf(editor.OutputForeground);
+    display.Background = ColorOf(editor.OutputBackground);
+    FEditor->SetDisplay(display);
+    SetMaxLines(app.OutputMaxLines);
+}
+
+void TFrmOutput::SetMaxLines(int maxLines)
+{
+    FMaxLines = std::max(1, maxLines);
+}
+
+void TFrmOutput::AddLine(const QString& text)
+{
+    QString normalised = text;
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    AddLines(normalised.split(QLatin1Char('\n')));
+}
+
+void TFrmOutput::AddLines(const QStringList& lines)
+{
+    for (const QString& line : lines) {
+        if (FLinesShown > 0 || !FPending.isEmpty() || FRemoved > 0)
+            FPending += QLatin1Char('\n');
+        else if (line.isEmpty())
+            FPending += QChar(0);  // an empty first line: a marker that Flush turns into nothing
+        FPending += line;
+        ++FLinesShown;
+    }
+    if (!FFlushTimer.isActive())
+        FFlushTimer.start();
+}
+
+void TFrmOutput::Flush()
+{
+    FFlushTimer.stop();
+    if (FPending.isEmpty())
+        return;
+    if (FPending.startsWith(QChar(0)))
+        FPending.remove(0, 1);
+    bool longLine = false;
+    for (qsizetype start = 0; start < FPending.size() && !longLine;) {
+        qsizetype end = FPending.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = FPending.size();
+        longLine = end - start >= LongLineLength;
+        start = end + 1;
+    }
+    if (longLine && !FEditor->LongLineMode())
+        FEditor->SetLongLineMode(true);
+    const QByteArray utf8 = std::exchange(FPending, QString()).toUtf8();
+    FEditor->SetReadOnly(false);
+    FEditor->AppendFromFile(utf8);
+    TrimToLimit();
+    FEditor->SetReadOnly(true);
+    FColourTimer.start();
+}
+
+void TFrmOutput::TrimToLimit()
+{
+    const int noteLines = FRemoved > 0 ? 1 : 0;
+    const int count = FEditor->ParagraphCount() - noteLines;
+    // Some slack, so that the oldest lines go in batches rather than one at every append.
+    if (count <= FMaxLines + FMaxLines / 10)
+        return;
+    const int firstKept = FEditor->ParagraphCount() - FMaxLines;
+    FRemoved += firstKept - noteLines;
+    FEditor->ReplaceRange(0, FEditor->ParagraphStart(firstKept), RemovedNote(FRemoved, FMaxLines) + QLatin1Char('\n'));
+    FEditor->ClearUndo();
+}
+
+void TFrmOutput::ShowLastLine()
+{
+    Flush();
+    FEditor->SetCaretPosition(FEditor->TextLength());
+    FEditor->ScrollCaretIntoView();
+}
+
+void TFrmOutput::ColourVisibleNumbers()
+{
+    const int first = FEditor->FirstVisibleParagraph();
+    const int last = std::min(FEditor->ParagraphCount() - 1, first + FEditor->LinesOnScreen() + 1);
+    for (int p = first; p <= last; ++p) {
+        if (FEditor->ParagraphLength(p) > LongestColouredParagraph)
+            continue;
+        const QStringView text = FEditor->ParagraphText(p);
+        QList<TPaintRun> runs;
+        for (qsizetype i = 0; i < text.size();) {
+            if (!text.at(i).isDigit()) {
+                ++i;
+                continue;
+            }
+            qsizetype end = i;
+            while (end < text.size() && text.at(end).isDigit())
+                ++end;
+            const bool wordBefore = i > 0 && (text.at(i - 1).isLetter() || text.at(i - 1) == QLatin1Char('_'));
+            const bool wordAfter = end < text.size() && (text.at(end).isLetter() || text.at(end) == QLatin1Char('_'));
+            if (!wordBefore && !wordAfter)
+                runs.append({int(i), int(end), -1, FNumberColor, QColor()});
+            i = end;
+        }
+        FEditor->SetParagraphStyle(p, runs);
+    }
+}
+
+QString TFrmOutput::Text() const
+{
+    const_cast<TFrmOutput*>(this)->Flush();
+    return FEditor->Text();
+}
+
+int TFrmOutput::LineCount() const
+{
+    const_cast<TFrmOutput*>(this)->Flush();
+    if (FLinesShown == 0)
+        return 0;
+    return FEditor->ParagraphCount() - (FRemoved > 0 ? 1 : 0);
+}
+
+void TFrmOutput::ShowOutput(bool focus)
+{
+    ShowLastLine();
+    Q_EMIT ShowRequested(focus);
+}
+
+void TFrmOutput::DoClear()
+{
+    FFlushTimer.stop();
+    FPending.clear();
+    FLinesShown = 0;
+    FRemoved = 0;
+    FEditor->SetReadOnly(false);
+    FEditor->LoadText(QString());
+    FEditor->SetReadOnly(true);
+    if (FEditor->LongLineMode())
+        FEditor->SetLongLineMode(false);
+}
+
+void TFrmOutput::DoCopyToClipboard()
+{
+    if (FEditor->HasSelection())
+        QApplication::clipboard()->setText(FEditor->SelectedText());
+}
+
+void TFrmOutput::DoCopyAll()
+{
+    Flush();
+    FEditor->SelectAll();
+    QApplication::clipboard()->setText(FEditor->Text());
+}
+
+bool TFrmOutput::IsFocused() const
+{
+    return FEditor->hasFocus();
+}
+
+void TFrmOutput::ActivateWordAt(int position)
+{
+    const QString word = FEditor->WordAt(position);
+    if (IsWholeNumber(word))
+        Q_EMIT NumberActivated(word.toInt());
+}
+
+bool TFrmOutput::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FEditor->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            const int position = FEditor->PositionFromPoint(mouse->position().toPoint());
+            // After Scintilla's own handling (it selects the word), so that the jump's focus
+            // change is the last thing to happen.
+            QMetaObject::invokeMethod(this, [this, position] { ActivateWordAt(position); }, Qt::QueuedConnection);
+        }
+    } else if ((watched == FEditor || watched == FEditor->viewport()) && event->type() == QEvent::ContextMenu) {
+        const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        if (!FEditor->HasSelection())
+            FEditor->SetCaretPosition(FEditor->PositionFromPoint(FEditor->viewport()->mapFromGlobal(menuEvent->globalPos())));
+        ShowContextMenu(menuEvent->globalPos());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrmOutput::ShowContextMenu(const QPoint& globalPos)
+{
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QStringLiteral("&Copy"), this, &TFrmOutput::DoCopyToClipboard);
+    copy->setEnabled(FEditor->HasSelection());
+    menu.addAction(QStringLiteral("Copy &All"), this, &TFrmOutput::DoCopyAll);
+    menu.addAction(QStringLiteral("Transfer to a new &editor window"), this, [this] { Q_EMIT TransferRequested(Text()); });
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("C&lear"), this, &TFrmOutput::DoClear);
+    menu.exec(globalPos);
+}

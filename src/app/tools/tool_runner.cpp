@@ -1,0 +1,110 @@
+#include "app/tools/tool_runner.h"
+
+#include "core/tools/tool_parameters.h"
+
+#include <QFileInfo>
+
+TToolRunner::TToolRunner(QObject* parent) : QObject(parent) {}
+
+TToolRunner::~TToolRunner()
+{
+    if (FProcess) {
+        FProcess->disconnect(this);
+        FProcess->kill();
+        FProcess->waitForFinished(2000);
+        delete FProcess;
+    }
+}
+
+QString TToolRunner::CommandLineText(const QString& program, const QStringList& arguments)
+{
+    return JoinToolArguments(QStringList{program} + arguments);
+}
+
+void TToolRunner::Start(const QString& program, const QStringList& arguments, const QString& workingDir,
+                        TToolEncoding encoding)
+{
+    if (FProcess) {
+        Cancel();
+        // The canceled program is waited for here, so that its end is raised before the new run.
+        if (FProcess && !FProcess->waitForFinished(5000))
+            EndRun(reCanceled, 0, QString());
+    }
+    FCanceled = false;
+    FSplitter = TOutputLineSplitter(encoding);
+    if (!workingDir.isEmpty())
+        FWorkingDir = workingDir;
+    FProgram = program;
+    FCommandLine = CommandLineText(program, arguments);
+    FProcess = new QProcess(this);
+    FProcess->setProcessChannelMode(QProcess::MergedChannels);
+    // The program reads end of input at once rather than waiting on a pipe nobody writes.
+    FProcess->setStandardInputFile(QProcess::nullDevice());
+    if (!FWorkingDir.isEmpty())
+        FProcess->setWorkingDirectory(FWorkingDir);
+    connect(FProcess, &QProcess::readyReadStandardOutput, this, &TToolRunner::ReadOutput);
+    connect(FProcess, &QProcess::finished, this, &TToolRunner::ProcessFinished);
+    connect(FProcess, &QProcess::errorOccurred, this, &TToolRunner::ProcessError);
+    FProcess->start(program, arguments, QIODevice::ReadOnly);
+}
+
+void TToolRunner::Cancel()
+{
+    if (!FProcess || FCanceled)
+        return;
+    FCanceled = true;
+    FProcess->kill();
+}
+
+void TToolRunner::ReadOutput()
+{
+    if (!FProcess)
+        return;
+    QStringList lines;
+    while (FProcess->bytesAvailable() > 0)
+        FSplitter.Feed(FProcess->readAllStandardOutput(), lines);
+    if (!lines.isEmpty())
+        Q_EMIT NewLines(lines, false);
+}
+
+void TToolRunner::ProcessFinished(int exitCode, QProcess::ExitStatus status)
+{
+    ReadOutput();
+    if (const std::optional<QString> last = FSplitter.Finish())
+        Q_EMIT NewLines({*last}, true);
+    if (FCanceled)
+        EndRun(reCanceled, 0, QString());
+    else
+        EndRun(status == QProcess::NormalExit ? reDone : reCrashed, exitCode, QString());
+}
+
+void TToolRunner::ProcessError(QProcess::ProcessError error)
+{
+    if (error != QProcess::FailedToStart || !FProcess)
+        return;
+    const QFileInfo info(FProgram);
+    QString message;
+    if (FProgram.contains(QLatin1Char('/')) && !info.exists())
+        message = FCommandLine + QStringLiteral(" doesn't exist.");
+    else
+        message = FCommandLine + QStringLiteral(" could not be started: ") + FProcess->errorString();
+    // errorOccurred may come from inside start(): the end is raised from the event loop, as a
+    // run that started would raise it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, message, process = QPointer<QProcess>(FProcess)] {
+            if (process && process == FProcess)
+                EndRun(reFailedToStart, -1, message);
+        },
+        Qt::QueuedConnection);
+}
+
+void TToolRunner::EndRun(TToolRunEnd end, int exitCode, const QString& error)
+{
+    if (!FProcess)
+        return;
+    QProcess* process = std::exchange(FProcess, nullptr);
+    process->disconnect(this);
+    process->deleteLater();
+    Q_EMIT Terminated(end, exitCode, error);
+}
