@@ -8,7 +8,11 @@
 #include "app/host/main_commands.h"
 #include "app/host/output_service.h"
 #include "app/shell/frm_main.h"
+#include "app/tools/frm_ask_parameters.h"
+#include "app/tools/frm_open_with.h"
 #include "app/tools/frm_output.h"
+#include "core/settings/mem_ini_file.h"
+#include "core/settings/settings_codecs.h"
 #include "app/tools/tools_feature.h"
 #include "app/ui/task_dialog.h"
 #include "core/tools/tool_definition.h"
@@ -45,6 +49,7 @@ private:
     QTemporaryDir FWork;
     std::unique_ptr<TFrmMain> FMain;
     QList<TTaskDialogInfo> FAsked;
+    QList<TTaskDialogResult> FAnswers;
 
     TToolsFeature* Feature() const { return TToolsFeature::Of(FMain.get()); }
     TFrmOutput* Output() const { return Feature()->OutputPanel(); }
@@ -84,7 +89,7 @@ private Q_SLOTS:
         qRegisterMetaType<TToolRunEnd>();
         TDialogService::SetResponder([this](const TTaskDialogInfo& spec) {
             FAsked << spec;
-            return TTaskDialogResult{};
+            return FAnswers.isEmpty() ? TTaskDialogResult{} : FAnswers.takeFirst();
         });
         FMain = MakeTestMainWindow(FData.path());
         QVERIFY(Feature());
@@ -97,6 +102,9 @@ private Q_SLOTS:
     {
         FMain->CloseAllDocuments(nullptr, false);
         FAsked.clear();
+        FAnswers.clear();
+        TFrmAskParameters::SetResponder(nullptr);
+        TFrmOpenWith::SetResponder(nullptr);
         Output()->DoClear();
     }
 
@@ -345,6 +353,96 @@ private Q_SLOTS:
         NewTestDocument(*FMain, QStringLiteral("6*7"), 0, 3);
         RunEnabledCommand(*FMain, u"CmdCalculateExpression");
         QVERIFY2(Output()->Text().contains(QLatin1String("Result = 42")), qPrintable(Output()->Text()));
+    }
+
+    // The password goes into its argument as typed; no password, no run.
+    void PasswordPrompt_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("typed and OK") << int(tbOK) << "p a$s \"w\"" << true;
+        QTest::newRow("empty") << int(tbOK) << "" << false;
+        QTest::newRow("cancelled") << int(tbCancel) << "secret" << false;
+    }
+    void PasswordPrompt()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, typed);
+        QFETCH(bool, runs);
+        SetTools({CapturedTool("printf", QStringLiteral("\"[%s]\\n\" --pass={AskPassword}"))});
+        FAnswers << TTaskDialogResult{button, false, true, typed};
+        if (!runs) {
+            Feature()->ToolClick(0);
+            QVERIFY(!Feature()->Runner()->Active());
+            QVERIFY(Output()->Text().isEmpty());
+            return;
+        }
+        QCOMPARE(RunTool(), reDone);
+        QCOMPARE(FAsked.first().Title, u"Enter password"_qs);
+        QVERIFY(FAsked.first().InputMasked);
+        QCOMPARE(Printed(), QStringList{"[--pass=" + typed + "]"});
+    }
+
+    // The prompt shows the arguments as substituted so far; what the user leaves there runs.
+    void AskPromptEditsTheParameters()
+    {
+        const QString path = FWork.filePath(QStringLiteral("my file.txt"));
+        WriteAll(path, "x\n");
+        QVERIFY(FMain->LoadFile(path, false));
+        SetTools({CapturedTool("printf", QStringLiteral("\"[%s]\\n\" {Filename} {Ask}"), QStringLiteral("&Asking"))});
+        TAskParametersInfo shown;
+        TFrmAskParameters::SetResponder([&](const TAskParametersInfo& info, QString& parameters) {
+            shown = info;
+            parameters += QStringLiteral(" \"two words\" {Filename}");
+            return true;
+        });
+        QCOMPARE(RunTool(), reDone);
+        QCOMPARE(shown.Title, u"Asking"_qs);
+        QCOMPARE(shown.Parameters, QStringLiteral("\"[%s]\\\\n\" \"") + path + QLatin1Char('"'));
+        QCOMPARE(Printed(), (QStringList{"[" + path + "]", "[two words]", "[{Filename}]"}));
+
+        TFrmAskParameters::SetResponder([](const TAskParametersInfo&, QString&) { return false; });
+        Output()->DoClear();
+        Feature()->ToolClick(0);
+        QVERIFY(!Feature()->Runner()->Active());
+        QVERIFY(Output()->Text().isEmpty());
+    }
+
+    // The chosen program gets the document's file as its one argument; the list is kept.
+    void OpenWithRunsTheChosenProgram()
+    {
+        const QString received = FWork.filePath(QStringLiteral("received.txt"));
+        const QString script = FWork.filePath(QStringLiteral("viewer.sh"));
+        WriteAll(script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$(dirname \"$0\")/received.txt\"\n");
+        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString path = FWork.filePath(QStringLiteral("a; b $(x).txt"));
+        WriteAll(path, "text\n");
+        QVERIFY(FMain->LoadFile(path, false));
+        TFrmOpenWith::SetResponder([&](QList<TOpenWithProgram>& programs) {
+            programs.append({QStringLiteral("Viewer"), script});
+            return int(programs.size()) - 1;
+        });
+        RunEnabledCommand(*FMain, u"CmdOpenWith");
+        QTRY_VERIFY(QFileInfo(received).size() > 0);
+        QTRY_COMPARE(QString::fromUtf8(ReadAll(received)), "1\n" + path + "\n");
+        const TMemIniFile settings(FMain->SettingsFileName());
+        QCOMPARE(ReadListSection(settings, QStringLiteral("OpenWith")), QStringList{"Viewer|" + script});
+    }
+
+    void OpenWithNeedsASavedDocument()
+    {
+        NewTestDocument(*FMain, QStringLiteral("unsaved"));
+        bool chooserShown = false;
+        TFrmOpenWith::SetResponder([&](QList<TOpenWithProgram>&) {
+            chooserShown = true;
+            return -1;
+        });
+        RunEnabledCommand(*FMain, u"CmdOpenWith");
+        QCOMPARE(FAsked.size(), 1);
+        QCOMPARE(FAsked.first().MainText, u"Document not saved"_qs);
+        QCOMPARE(FAsked.first().Content, u"'Open With' requires that the current document is saved on disk"_qs);
+        QVERIFY(!chooserShown);
     }
 
     void OutputServiceSplitsLines()
