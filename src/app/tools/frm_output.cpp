@@ -19,7 +19,7 @@ constexpr int FlushIntervalMs = 50;
 // Paragraphs longer than this are not searched for numbers to colour.
 constexpr int LongestColouredParagraph = 10000;
 // A line this long switches the control to its long-line display.
-constexpr qsizetype LongLineLength = 100000;
+constexpr qsizetype LongLineBytes = 100000;
 
 QColor ColorOf(TColorValue value)
 {
@@ -104,14 +104,18 @@ void TFrmOutput::AddLine(const QString& text)
 
 void TFrmOutput::AddLines(const QStringList& lines)
 {
-    for (const QString& line : lines) {
-        if (FLinesShown > 0 || !FPending.isEmpty() || FRemoved > 0)
-            FPending += QLatin1Char('\n');
-        else if (line.isEmpty())
-            FPending += QChar(0);  // an empty first line: a marker that Flush turns into nothing
-        FPending += line;
-        ++FLinesShown;
-    }
+    QByteArray block;
+    for (const QString& line : lines)
+        block += line.toUtf8() + '\n';
+    AddUtf8Lines(block, lines.size());
+}
+
+void TFrmOutput::AddUtf8Lines(const QByteArray& utf8, qsizetype lines)
+{
+    if (lines <= 0 || utf8.isEmpty())
+        return;
+    FPending.append(utf8);
+    FLinesShown += lines;
     if (!FFlushTimer.isActive())
         FFlushTimer.start();
 }
@@ -121,21 +125,33 @@ void TFrmOutput::Flush()
     FFlushTimer.stop();
     if (FPending.isEmpty())
         return;
-    if (FPending.startsWith(QChar(0)))
-        FPending.remove(0, 1);
-    bool longLine = false;
-    for (qsizetype start = 0; start < FPending.size() && !longLine;) {
-        qsizetype end = FPending.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = FPending.size();
-        longLine = end - start >= LongLineLength;
-        start = end + 1;
+    const QList<QByteArray> blocks = std::exchange(FPending, {});
+    // One append for everything gathered: each append has a cost of its own in the control.
+    qsizetype size = 0;
+    for (const QByteArray& block : blocks)
+        size += block.size();
+    QByteArray text;
+    text.reserve(size + 1);
+    if (FLinesInEditor > 0)
+        text += '\n';
+    for (const QByteArray& block : blocks)
+        text += block;
+    text.chop(1);
+    if (!FEditor->LongLineMode()) {
+        for (qsizetype start = 0; start < text.size();) {
+            qsizetype end = text.indexOf('\n', start);
+            if (end < 0)
+                end = text.size();
+            if (end - start >= LongLineBytes) {
+                FEditor->SetLongLineMode(true);
+                break;
+            }
+            start = end + 1;
+        }
     }
-    if (longLine && !FEditor->LongLineMode())
-        FEditor->SetLongLineMode(true);
-    const QByteArray utf8 = std::exchange(FPending, QString()).toUtf8();
     FEditor->SetReadOnly(false);
-    FEditor->AppendFromFile(utf8);
+    FEditor->AppendFromFile(text);
+    FLinesInEditor = FLinesShown;
     TrimToLimit();
     FEditor->SetReadOnly(true);
     FColourTimer.start();
@@ -213,6 +229,7 @@ void TFrmOutput::DoClear()
     FFlushTimer.stop();
     FPending.clear();
     FLinesShown = 0;
+    FLinesInEditor = 0;
     FRemoved = 0;
     FEditor->SetReadOnly(false);
     FEditor->LoadText(QString());

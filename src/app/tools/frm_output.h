@@ -28,6 +28,8 @@ public:
     void Clear() override { DoClear(); }
     QString Text() const override;
     void ShowOutput(bool focus = false) override;
+    // Lines in UTF-8, each ended by LF: the fast way for a program's output.
+    void AddUtf8Lines(const QByteArray& utf8, qsizetype lines);
 
     // Font, size, colours and the line limit from the settings.
     void ApplyOptions(const TAppOptions& app, const TEditorOptions& editor);
@@ -67,9 +69,11 @@ private:
     void ColourVisibleNumbers();
 
     TEditorControl* FEditor;
-    // Text waiting to be shown: lines joined by LF, each after an LF unless it begins the window.
-    QString FPending;
-    qint64 FLinesShown = 0;
+    // Text waiting to be shown: blocks of lines in UTF-8, each line ended by LF (the window's text
+    // has no LF after its last line, so each block goes in after an LF, without its own last one).
+    QList<QByteArray> FPending;
+    qint64 FLinesShown = 0;     // lines added, shown or waiting
+    qint64 FLinesInEditor = 0;  // lines shown
     qint64 FRemoved = 0;
     int FMaxLines = 100000;
     QTimer FFlushTimer;

@@ -60,18 +60,19 @@ void TToolRunner::ReadOutput()
 {
     if (!FProcess)
         return;
-    QStringList lines;
+    QByteArray utf8;
+    qsizetype lines = 0;
     while (FProcess->bytesAvailable() > 0)
-        FSplitter.Feed(FProcess->readAllStandardOutput(), lines);
-    if (!lines.isEmpty())
-        Q_EMIT NewLines(lines, false);
+        lines += FSplitter.FeedUtf8(FProcess->readAllStandardOutput(), utf8);
+    if (lines > 0)
+        Q_EMIT NewOutput(utf8, lines);
 }
 
 void TToolRunner::ProcessFinished(int exitCode, QProcess::ExitStatus status)
 {
     ReadOutput();
-    if (const std::optional<QString> last = FSplitter.Finish())
-        Q_EMIT NewLines({*last}, true);
+    if (const QByteArray last = FSplitter.FinishUtf8(); !last.isEmpty())
+        Q_EMIT NewOutput(last, 1);
     if (FCanceled)
         EndRun(reCanceled, 0, QString());
     else

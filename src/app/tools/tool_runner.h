@@ -40,8 +40,9 @@ public:
     static QString CommandLineText(const QString& program, const QStringList& arguments);
 
 Q_SIGNALS:
-    // Lines the program printed; lastUnfinished: the final line had no line end.
-    void NewLines(const QStringList& lines, bool lastUnfinished);
+    // Lines the program printed, in UTF-8, each ended by LF (also a final line that had no line
+    // end), and how many.
+    void NewOutput(const QByteArray& utf8, qsizetype lines);
     // The run ended. error: why the program did not start (reFailedToStart), else empty.
     void Terminated(TToolRunEnd end, int exitCode, const QString& error);
 

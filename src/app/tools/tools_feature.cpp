@@ -48,7 +48,7 @@ TToolsFeature::TToolsFeature(TMainHost& host)
     connect(FOutput, &TFrmOutput::EscapePressed, this, &TToolsFeature::OutputEscape);
     connect(FOutput, &TFrmOutput::TransferRequested, this, &TToolsFeature::TransferToNewDocument);
 
-    connect(FRunner, &TToolRunner::NewLines, FOutput, [this](const QStringList& lines) { FOutput->AddLines(lines); });
+    connect(FRunner, &TToolRunner::NewOutput, FOutput, &TFrmOutput::AddUtf8Lines);
     connect(FRunner, &TToolRunner::Terminated, this, &TToolsFeature::RunTerminated);
 
     // Texts of other features for the output window.

@@ -30,6 +30,69 @@ QByteArray EncodeToolInput(const QString& text, TToolEncoding encoding)
     return text.toUtf8();
 }
 
+QByteArray ToolOutputToUtf8(QByteArray bytes, TToolEncoding encoding)
+{
+    if (encoding == teUtf8 && QUtf8StringView(bytes).isValidUtf8())
+        return bytes;
+    return DecodeToolOutput(bytes, encoding).toUtf8();
+}
+
+qsizetype TOutputLineSplitter::FeedUtf8(QByteArrayView bytes, QByteArray& utf8)
+{
+    const char* data = bytes.data();
+    const qsizetype n = bytes.size();
+    // Line ends become LF and NUL bytes go, into raw; then raw is converted once.
+    QByteArray raw = std::exchange(FPending, QByteArray());
+    qsizetype lines = 0;
+    qsizetype lastEnd = -1;  // in raw, just after the last line end
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = data[i];
+        if (c != '\n' && c != '\r' && c != '\0')
+            continue;
+        if (i > start) {
+            raw.append(data + start, i - start);
+            FAfterCr = false;
+        }
+        start = i + 1;
+        if (c == '\0')
+            continue;  // dropped as if it were not there, also between CR and LF
+        if (c == '\n' && FAfterCr) {
+            FAfterCr = false;  // the LF of a CR LF pair
+            continue;
+        }
+        FAfterCr = c == '\r';
+        raw.append('\n');
+        lastEnd = raw.size();
+        ++lines;
+    }
+    if (start < n) {
+        raw.append(data + start, n - start);
+        FAfterCr = false;
+    }
+    if (lastEnd < 0) {
+        FPending = std::move(raw);
+        return 0;
+    }
+    FPending = raw.mid(lastEnd);
+    raw.truncate(lastEnd);
+    if (utf8.isEmpty())
+        utf8 = ToolOutputToUtf8(std::move(raw), FEncoding);
+    else
+        utf8 += ToolOutputToUtf8(std::move(raw), FEncoding);
+    return lines;
+}
+
+QByteArray TOutputLineSplitter::FinishUtf8()
+{
+    FAfterCr = false;
+    if (FPending.isEmpty())
+        return QByteArray();
+    QByteArray line = ToolOutputToUtf8(std::exchange(FPending, QByteArray()), FEncoding);
+    line.append('\n');
+    return line;
+}
+
 QString TOutputLineSplitter::Decode(QByteArrayView line) const
 {
     return DecodeToolOutput(line, FEncoding);

@@ -26,6 +26,11 @@ public:
 
     // Takes the bytes of one read; appends every line they complete to lines.
     void Feed(QByteArrayView bytes, QStringList& lines);
+    // The same for large output: appends the lines the read completes to utf8, each in UTF-8 and
+    // ended by LF, and returns how many there were. Much faster than a string per line.
+    qsizetype FeedUtf8(QByteArrayView bytes, QByteArray& utf8);
+    // The unfinished line in UTF-8 with an LF after it, empty when there is none.
+    QByteArray FinishUtf8();
     // The output has ended: the unfinished line, if any text was left without a line end
     // (nothing otherwise). The splitter starts afresh.
     std::optional<QString> Finish();
@@ -42,6 +47,8 @@ private:
 
 // The bytes as text in the given encoding (UTF-8: invalid bytes each become U+FFFD).
 QString DecodeToolOutput(QByteArrayView bytes, TToolEncoding encoding);
+// The bytes as UTF-8: valid UTF-8 as it is, invalid bytes each replaced by U+FFFD; ANSI converted.
+QByteArray ToolOutputToUtf8(QByteArray bytes, TToolEncoding encoding);
 // Text in the given encoding, for files handed to a tool (ANSI: characters the code page lacks
 // become "?").
 QByteArray EncodeToolInput(const QString& text, TToolEncoding encoding);

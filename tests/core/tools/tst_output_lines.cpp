@@ -15,6 +15,23 @@ QStringList Lines(const QList<QByteArray>& reads, TToolEncoding encoding = teUtf
     return lines;
 }
 
+// The same through the path for large output: all lines in one UTF-8 buffer.
+QStringList Utf8Lines(const QList<QByteArray>& reads, TToolEncoding encoding = teUtf8)
+{
+    TOutputLineSplitter splitter(encoding);
+    QByteArray all;
+    qsizetype count = 0;
+    for (const QByteArray& read : reads)
+        count += splitter.FeedUtf8(read, all);
+    QStringList lines = QString::fromUtf8(all).split(QLatin1Char('\n'));
+    lines.removeLast();  // after the last LF
+    if (lines.size() != count)
+        return {QStringLiteral("<%1 lines counted, %2 given>").arg(count).arg(lines.size())};
+    if (const QByteArray last = splitter.FinishUtf8(); !last.isEmpty())
+        lines << QString::fromUtf8(last.chopped(1)) + QStringLiteral("…");
+    return lines;
+}
+
 } // namespace
 
 class TTestOutputLines : public QObject
@@ -27,6 +44,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("CR LF ends lines") << QList<QByteArray>{"a\r\nb\r\n"} << QStringList{"a", "b"};
         QTest::newRow("LF ends lines, the last unfinished") << QList<QByteArray>{"a\nb"} << QStringList{"a", "b…"};
+        QTest::newRow("CR, a line, LF in one read") << QList<QByteArray>{"a\rb\nc"} << QStringList{"a", "b", "c…"};
         QTest::newRow("CR alone ends a line") << QList<QByteArray>{"50%\r60%\r"} << QStringList{"50%", "60%"};
         QTest::newRow("empty lines stay") << QList<QByteArray>{"\n\r\n\r"} << QStringList{"", "", ""};
         QTest::newRow("CR at the end of a read, LF at the start of the next")
@@ -44,6 +62,7 @@ private Q_SLOTS:
         QFETCH(QList<QByteArray>, reads);
         QFETCH(QStringList, expected);
         QCOMPARE(Lines(reads), expected);
+        QCOMPARE(Utf8Lines(reads), expected);
     }
 
     void DecodesLines_data()
@@ -64,6 +83,7 @@ private Q_SLOTS:
         QFETCH(int, encoding);
         QFETCH(QStringList, expected);
         QCOMPARE(Lines(reads, TToolEncoding(encoding)), expected);
+        QCOMPARE(Utf8Lines(reads, TToolEncoding(encoding)), expected);
     }
 
     void EncodesToolInput()
@@ -78,11 +98,11 @@ private Q_SLOTS:
         QByteArray all;
         for (int i = 1; i <= 20000; ++i)
             all += QByteArray::number(i) + (i % 3 ? "\r\n" : "\n");
-        TOutputLineSplitter splitter;
-        QStringList lines;
+        QList<QByteArray> reads;
         for (qsizetype at = 0, step = 1; at < all.size(); at += step, step = step % 97 + 1)
-            splitter.Feed(QByteArrayView(all.constData() + at, std::min<qsizetype>(step, all.size() - at)), lines);
-        QVERIFY(!splitter.Finish());
+            reads << all.mid(at, step);
+        const QStringList lines = Lines(reads);
+        QCOMPARE(Utf8Lines(reads), lines);
         QCOMPARE(lines.size(), 20000);
         QCOMPARE(lines.first(), u"1"_qs);
         QCOMPARE(lines.at(12344), u"12345"_qs);
