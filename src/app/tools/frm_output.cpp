@@ -265,6 +265,15 @@ void TFrmOutput::ActivateWordAt(int position)
 
 bool TFrmOutput::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window's Copy and Select All keys belong to the output window while it has the focus,
+    // not to the current document.
+    if (watched == FEditor && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
+            key->accept();
+            return true;
+        }
+    }
     if (watched == FEditor->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {

@@ -24,12 +24,7 @@ QString TToolRunner::CommandLineText(const QString& program, const QStringList& 
 void TToolRunner::Start(const QString& program, const QStringList& arguments, const QString& workingDir,
                         TToolEncoding encoding)
 {
-    if (FProcess) {
-        Cancel();
-        // The canceled program is waited for here, so that its end is raised before the new run.
-        if (FProcess && !FProcess->waitForFinished(5000))
-            EndRun(reCanceled, 0, QString());
-    }
+    Stop();
     FCanceled = false;
     FSplitter = TOutputLineSplitter(encoding);
     if (!workingDir.isEmpty())
@@ -54,6 +49,16 @@ void TToolRunner::Cancel()
         return;
     FCanceled = true;
     FProcess->kill();
+}
+
+void TToolRunner::Stop()
+{
+    if (!FProcess)
+        return;
+    Cancel();
+    // A program that never started has no end to wait for; one that will not die is left behind.
+    if (FProcess && !FProcess->waitForFinished(5000))
+        EndRun(reCanceled, 0, QString());
 }
 
 void TToolRunner::ReadOutput()

@@ -33,6 +33,8 @@ public:
                TToolEncoding encoding = teUtf8);
     // Ends the running program; its end is raised as reCanceled. Nothing while none runs.
     void Cancel();
+    // The same, waiting for the end: Terminated has been raised when it returns.
+    void Stop();
     bool Active() const { return FProcess != nullptr; }
     bool Canceled() const { return FCanceled; }
     QString WorkingDir() const { return FWorkingDir; }

@@ -308,8 +308,8 @@ bool TToolsFeature::RunTool(const TToolDefinition& tool)
         return true;
     }
 
-    if (FRunner->Active())
-        FRunner->Cancel();
+    // One captured run at a time: a run still going ends here, before this one's lines begin.
+    FRunner->Stop();
     FOutput->DoClear();
     FOutput->AddLines({QStringLiteral("Executing ") + title + QStringLiteral("..."), QString()});
     FOutput->ShowOutput(false);

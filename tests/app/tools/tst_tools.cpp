@@ -18,6 +18,7 @@
 #include "core/tools/tool_definition.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -220,6 +221,23 @@ private Q_SLOTS:
         QVERIFY(ended.wait(10000));
         QCOMPARE(ended.first().at(0).value<TToolRunEnd>(), reFailedToStart);
         QCOMPARE(ended.first().at(2).toString(), FWork.filePath(QStringLiteral("no/such/program")) + " \"a b\" doesn't exist.");
+    }
+
+    // One captured run at a time: a new run ends the one still going first.
+    void NewRunEndsTheRunningOne()
+    {
+        TToolRunner runner;
+        QSignalSpy ended(&runner, &TToolRunner::Terminated);
+        QSignalSpy output(&runner, &TToolRunner::NewOutput);
+        runner.Start(Program("sleep"), {QStringLiteral("30")}, QString());
+        QTRY_VERIFY(runner.Active());
+        runner.Start(Program("printf"), {QStringLiteral("next\\n")}, QString());
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().first().value<TToolRunEnd>(), reCanceled);
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(ended.at(1).first().value<TToolRunEnd>(), reDone);
+        QCOMPARE(output.size(), 1);
+        QCOMPARE(output.first().first().toByteArray(), QByteArray("next\n"));
     }
 
     void MissingToolIsShownDisabled()
@@ -443,6 +461,20 @@ private Q_SLOTS:
         QCOMPARE(FAsked.first().MainText, u"Document not saved"_qs);
         QCOMPARE(FAsked.first().Content, u"'Open With' requires that the current document is saved on disk"_qs);
         QVERIFY(!chooserShown);
+    }
+
+    // Copy in the output window copies from it, not from the current document.
+    void CopyKeyCopiesTheOutput()
+    {
+        NewTestDocument(*FMain, QStringLiteral("document text"), 0, 8);
+        Output()->AddLine(QStringLiteral("output text"));
+        Output()->ShowOutput(true);
+        TEditorControl* output = Output()->Editor();
+        output->setFocus();
+        output->SetSelection(0, 6);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(output, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), u"output"_qs);
     }
 
     void OutputServiceSplitsLines()
