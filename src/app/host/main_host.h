@@ -17,6 +17,7 @@ class TFrmEditor;
 class TMainCommands;
 class TDockHost;
 class TDocumentsService;
+class TOutputService;
 struct TAppOptions;
 struct TDataFolders;
 struct TEditorOptions;
@@ -90,6 +91,8 @@ public:
 
     // The docked side panels: a feature adds its panel while it is created.
     virtual TDockHost* Docks() const = 0;
+    // The output window, for every feature that writes lines to it; nullptr before it exists.
+    virtual TOutputService* Output() const = 0;
 
     // A guard the window asks before it closes (Exit, the close button): returning true stops
     // the closing, as a compare window that closes itself first does.

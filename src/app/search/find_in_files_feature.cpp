@@ -5,6 +5,7 @@
 #include "app/host/dock_host.h"
 #include "app/host/main_commands.h"
 #include "app/host/main_host.h"
+#include "app/host/output_service.h"
 #include "app/platform/safe_file.h"
 #include "app/platform/whole_file_read.h"
 #include "app/search/find_controller.h"
@@ -306,7 +307,8 @@ TSearchNode* TFindInFilesFeature::RunFiles(const TSearchRunInfo& run, TFilesSear
             if (result.Unreadable)
                 ++unreadable;
             if (!result.Error.isEmpty())
-                Q_EMIT OutputLine(QStringLiteral("File: \"") + result.FileName + QStringLiteral("\" - Error - ") + result.Error);
+                if (TOutputService* output = FHost.Output())
+                    output->AddLine(QStringLiteral("File: \"") + result.FileName + QStringLiteral("\" - Error - ") + result.Error);
             if (result.Hits.empty())
                 continue;
             TSearchNode* file = FPanel->Model()->AddFile(root, result.FileName, result.ReadOnly);

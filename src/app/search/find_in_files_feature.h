@@ -53,8 +53,6 @@ public:
     static void SetTestResponder(std::function<bool(TFrmFindInFiles&)> responder);
 
 Q_SIGNALS:
-    // A line for the output panel: a file that could not be read or changed.
-    void OutputLine(const QString& line);
     // Now and then while a run goes on, with the files done so far.
     void RunProgress(int filesDone);
 

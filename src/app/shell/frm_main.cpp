@@ -27,6 +27,7 @@
 #include "app/texttools/expression_feature.h"
 #include "app/texttools/layout_feature.h"
 #include "app/texttools/texttools_feature.h"
+#include "app/tools/tools_feature.h"
 #include "app/ui/task_dialog.h"
 #include "core/language/syntax_file.h"
 #include "core/settings/form_position.h"
@@ -192,7 +193,15 @@ void TFrmMain::CreateFeatures()
                  new TCompareFeature(*this), new TFileChangeFeature(*this), new TRecoveryFeature(*this),
                  new TExpressionFeature(*this), new TTextToolsFeature(*this), new TLayoutFeature(*this),
                  new TWorkspaceFeature(*this), new TAutomationFeature(*this), new TViewFeature(*this),
-                 new TFindInFilesFeature(*this)};
+                 new TFindInFilesFeature(*this),
+                 // Last: it gathers the other features' lines for the output window.
+                 new TToolsFeature(*this)};
+}
+
+TOutputService* TFrmMain::Output() const
+{
+    const TToolsFeature* tools = TToolsFeature::Of(this);
+    return tools ? tools->OutputService() : nullptr;
 }
 
 void TFrmMain::CmdAboutQuilloryExecute()

@@ -114,6 +114,7 @@ public:
     void ClearSearchHighlight() override;
     TMainCommands* Commands() const override { return FCommands; }
     TDockHost* Docks() const override { return FDocks; }
+    TOutputService* Output() const override;
     void UpdateControls() override;
     void RefreshFrame(TFrmEditor* frame) override;
     void AddCloseGuard(std::function<bool()> guard) override;

@@ -3,11 +3,12 @@
 #include "app/shell/frm_main.h"
 
 #include "app/documents/recovery_feature.h"
-#include "app/view/view_feature.h"
 #include "app/host/main_commands.h"
 #include "app/shell/main_status.h"
+#include "app/tools/tools_feature.h"
 #include "app/ui/task_dialog.h"
 #include "app/ui/window_placement.h"
+#include "app/view/view_feature.h"
 #include "core/settings/form_position.h"
 #include "core/settings/mem_ini_file.h"
 #include "core/settings/settings_codecs.h"
@@ -95,6 +96,8 @@ void TFrmMain::ApplyOptions()
         recovery->ApplyOptions();
     if (TViewFeature* view = TViewFeature::Of(this))
         view->ApplyOptions();
+    if (TToolsFeature* tools = TToolsFeature::Of(this))
+        tools->ApplyOptions();
     // Documents and panels take the records here as they arrive.
 }
 

@@ -106,6 +106,8 @@ public:
         if (spec.Input) {
             FInput = new QLineEdit(spec.InputText, this);
             FInput->selectAll();
+            if (spec.InputMasked)
+                FInput->setEchoMode(QLineEdit::Password);
             texts->addWidget(FInput);
         }
         top->addLayout(texts, 1);

@@ -41,6 +41,7 @@ struct TTaskDialogInfo
     // comes back in the result's Text.
     bool Input = false;
     QString InputText;
+    bool InputMasked = false;  // the text typed is shown as dots (a password)
 };
 
 struct TTaskDialogResult

@@ -139,6 +139,7 @@ const std::initializer_list<A> GeneralFullKeys = {
     A::S("DefaultSearchOnlineURL", &TAppOptions::DefaultSearchOnlineURL),
     A::S("OutputFont", &TAppOptions::OutputFont),
     A::I("OutputFontSize", &TAppOptions::OutputFontSize, 1, 200),
+    A::I("OutputMaxLines", &TAppOptions::OutputMaxLines, 100, 10000000),
     A::I("DefaultEOL", &TAppOptions::DefaultEOL, 0, 2),
     A::I("DefaultEncoding", &TAppOptions::DefaultEncoding, 0, 4),
     A::I("TabFileNameCutAt", &TAppOptions::TabFileNameCutAt, 0, 1024),

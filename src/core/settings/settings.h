@@ -86,6 +86,8 @@ struct TAppOptions
     QString DefaultSearchOnlineURL = QStringLiteral("https://duckduckgo.com/?q=%word%");
     QString OutputFont = QStringLiteral("Consolas");
     int OutputFontSize = 8;
+    // Lines the output window keeps; beyond them the oldest go.
+    int OutputMaxLines = 100000;
     int LastScrollTime = 150;
     int LastWorkSpaceSortMode = 0;
     bool SortbyLine = true;

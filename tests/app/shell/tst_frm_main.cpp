@@ -310,47 +310,47 @@ private Q_SLOTS:
         {
             TMainFixture f(data.path());
             TDockHost* docks = f.Main->Docks();
-            QVERIFY(!f.Main->Commands()->Action(u"CmdViewOutputWindow")->isEnabled());
+            QVERIFY(!f.Main->Commands()->Action(u"CmdViewBookmarkWindow")->isEnabled());
             QDockWidget* functions = docks->AddPanel(dpFunctions, new QLabel(QStringLiteral("f")));
-            QDockWidget* output = docks->AddPanel(dpOutput, new QLabel(QStringLiteral("o")));
+            QDockWidget* bookmarks = docks->AddPanel(dpBookmarks, new QLabel(QStringLiteral("b")));
             QDockWidget* results = docks->AddPanel(dpSearchResults, new QLabel(QStringLiteral("r")));
             QCOMPARE(functions->windowTitle(), QStringLiteral("Functions"));
             QCOMPARE(f.Main->dockWidgetArea(functions), Qt::RightDockWidgetArea);
-            QCOMPARE(f.Main->dockWidgetArea(output), Qt::BottomDockWidgetArea);
+            QCOMPARE(f.Main->dockWidgetArea(bookmarks), Qt::BottomDockWidgetArea);
             QVERIFY(functions->isVisible());
-            QVERIFY(!output->isVisible());
+            QVERIFY(!bookmarks->isVisible());
 
             // The View command shows a panel and never hides it.
             f.Main->UpdateControls();
             f.Main->Commands()->Action(u"CmdViewSearchResultsWindow")->trigger();
-            QAction* view = f.Main->Commands()->Action(u"CmdViewOutputWindow");
+            QAction* view = f.Main->Commands()->Action(u"CmdViewBookmarkWindow");
             QVERIFY(view->isEnabled());
             view->trigger();
-            QVERIFY(output->isVisible());
+            QVERIFY(bookmarks->isVisible());
             view->trigger();
-            QVERIFY(output->isVisible());
+            QVERIFY(bookmarks->isVisible());
             // The bottom panels share one place as tabs.
-            QVERIFY(f.Main->tabifiedDockWidgets(output).contains(results));
+            QVERIFY(f.Main->tabifiedDockWidgets(bookmarks).contains(results));
 
             f.Main->Commands()->Action(u"CmdAutoHideAllWindows")->trigger();
-            QVERIFY(!output->isVisible() && !functions->isVisible());
+            QVERIFY(!bookmarks->isVisible() && !functions->isVisible());
             view->trigger();
-            f.Main->addDockWidget(Qt::LeftDockWidgetArea, output);
+            f.Main->addDockWidget(Qt::LeftDockWidgetArea, bookmarks);
             QVERIFY(f.Main->close());
         }
         TMainFixture f(data.path());
         TDockHost* docks = f.Main->Docks();
         QDockWidget* functions = docks->AddPanel(dpFunctions, new QLabel(QStringLiteral("f")));
-        QDockWidget* output = docks->AddPanel(dpOutput, new QLabel(QStringLiteral("o")));
+        QDockWidget* bookmarks = docks->AddPanel(dpBookmarks, new QLabel(QStringLiteral("b")));
         QVERIFY(docks->LoadLayout(f.Main->DockLayoutFile()));
-        QCOMPARE(f.Main->dockWidgetArea(output), Qt::LeftDockWidgetArea);
-        QVERIFY(output->isVisible());
+        QCOMPARE(f.Main->dockWidgetArea(bookmarks), Qt::LeftDockWidgetArea);
+        QVERIFY(bookmarks->isVisible());
         QVERIFY(!functions->isVisible());
 
         // Reset Window Layout puts every panel back.
         f.Main->ResetWindowLayout(false);
-        QCOMPARE(f.Main->dockWidgetArea(output), Qt::BottomDockWidgetArea);
-        QVERIFY(!output->isVisible());
+        QCOMPARE(f.Main->dockWidgetArea(bookmarks), Qt::BottomDockWidgetArea);
+        QVERIFY(!bookmarks->isVisible());
         QVERIFY(functions->isVisible());
     }
 };
