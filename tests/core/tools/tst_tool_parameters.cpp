@@ -142,7 +142,8 @@ private Q_SLOTS:
     void JoinedArgumentsSplitBack()
     {
         QFETCH(QStringList, arguments);
-        const TPlaceholderValues none{.Ask = std::nullopt};
+        TPlaceholderValues none;
+        none.Ask = std::nullopt;
         QCOMPARE(SubstituteToolArguments(SplitToolTemplate(JoinToolArguments(arguments)), none), arguments);
     }
 
