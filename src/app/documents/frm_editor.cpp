@@ -194,6 +194,7 @@ void TFrmEditor::ConnectMargins(TEditorControl* editor)
     });
     connect(editor, &TEditorControl::ContextMenuRequested, this,
             [this](const QPoint& pos) { Q_EMIT ContextMenuRequested(this, pos); });
+    connect(editor, &TEditorControl::ZoomRequested, this, [this](int steps) { Q_EMIT ZoomRequested(this, steps); });
 }
 
 void TFrmEditor::DisconnectEditor(TEditorControl* editor)

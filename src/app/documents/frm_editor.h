@@ -214,6 +214,8 @@ Q_SIGNALS:
     void FrameSplitChanged(TFrmEditor* frame);
     void WarningLinkActivated(TFrmEditor* frame, const QString& link);
     void BookmarkChanged(TFrmEditor* frame, TBookmarkEvent event);
+    // Ctrl+wheel over either pane: the font is to grow or shrink by steps points.
+    void ZoomRequested(TFrmEditor* frame, int steps);
     // The editor's context menu is asked for (right button, menu key) at a global position.
     void ContextMenuRequested(TFrmEditor* frame, const QPoint& globalPos);
     // A Ctrl+click on an address in the text, in either pane.

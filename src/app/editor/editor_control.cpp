@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QPalette>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -1363,6 +1364,21 @@ void TEditorControl::mouseDoubleClickEvent(QMouseEvent* event)
     }
     QsciScintillaBase::mouseDoubleClickEvent(event);
     FlushChanges();
+}
+
+void TEditorControl::wheelEvent(QWheelEvent* event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        // The program's font size, not Scintilla's own magnification.
+        FWheelZoom += event->angleDelta().y();
+        const int steps = FWheelZoom / 120;
+        FWheelZoom %= 120;
+        if (steps != 0)
+            Q_EMIT ZoomRequested(steps);
+        event->accept();
+        return;
+    }
+    QsciScintillaBase::wheelEvent(event);
 }
 
 void TEditorControl::mouseReleaseEvent(QMouseEvent* event)

@@ -379,6 +379,8 @@ Q_SIGNALS:
     // further right (the change marks and folds).
     void FoldMarginClicked(int paragraph);
     void MarginDoubleClicked(int paragraph, bool onNumbers);
+    // Ctrl+wheel: the font is to grow (positive) or shrink by steps points.
+    void ZoomRequested(int steps);
     // The context menu is asked for at a global position (the right button, the menu key).
     void ContextMenuRequested(const QPoint& globalPos);
     // Before the control handles a key; a receiver that sets handled stops the control's handling.
@@ -392,6 +394,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -450,6 +453,7 @@ private:
     int FUpdateLock = 0;
     // The first of the two styles of the numbers margin's texts (regular, bold).
     long FMarginStyles = -1;
+    int FWheelZoom = 0;  // wheel steps with Ctrl not yet a whole notch
     // Open BeginChanges calls, and the views told that changes began.
     int FChangesDepth = 0;
     QList<QPointer<TEditorControl>> FChangesViews;

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+class QMenu;
 class TFrmEditor;
 class TMainHost;
 struct TEditorOptions;
@@ -33,6 +34,8 @@ private:
     void FrameCreated(TFrmEditor* frame);
     void Toggle(const char* command, const std::function<void(TEditorOptions&, bool)>& apply);
     void ApplyToAllFrames();
+    // The toolbar bookmark button's list: every bookmark of every open document.
+    void FillBookmarkList(QMenu* menu);
     void SetFontSize(int size);
     bool MatchSection(TFrmEditor* frame);
     void AskRightLine(TFrmEditor* frame, int column);

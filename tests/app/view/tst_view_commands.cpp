@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QWheelEvent>
 #include <QTest>
 
 namespace {
@@ -162,6 +164,19 @@ private Q_SLOTS:
         Run(u"CmdPreviousBookmark");
         QCOMPARE(editor->CaretParagraph(), 3);
         QCOMPARE(FMain->StatusText(), QStringLiteral(" Passed the start of the document"));
+        // The toolbar button's list names each bookmark's document, line and text.
+        QMenu* list = FMain->Commands()->Menu(u"CmdToggleBookmarkList");
+        QVERIFY(list);
+        Q_EMIT list->aboutToShow();
+        QStringList items;
+        for (QAction* item : list->actions())
+            items << item->text();
+        QCOMPARE(items, QStringList({QStringLiteral("%1 - (1) a").arg(frame->DisplayName()),
+                                     QStringLiteral("%1 - (4) d").arg(frame->DisplayName())}));
+        editor->SetCaret(1, 0);
+        list->actions().last()->trigger();
+        QCOMPARE(editor->CaretParagraph(), 3);
+
         Run(u"CmdClearBookmarks");
         QVERIFY(editor->LineMarks(lmBookmark).isEmpty());
     }
@@ -262,6 +277,14 @@ private Q_SLOTS:
         QCOMPARE(first->FontSize(), 10);
         QCOMPARE(second->FontSize(), 10);
         QCOMPARE(FMain->EditorOptions().FontSize, 10);
+
+        // Ctrl+wheel over a document gives every document the zoomed size.
+        QWheelEvent wheel(QPointF(20, 20), QPointF(20, 20), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(second->viewport(), &wheel);
+        QCOMPARE(second->FontSize(), 11);
+        QCOMPARE(first->FontSize(), 11);
+        QCOMPARE(FMain->EditorOptions().FontSize, 11);
 
         // Right Line off and on again stands at column 80, whatever it was before.
         FMain->EditorOptionsForUpdate().RightLine = 120;
