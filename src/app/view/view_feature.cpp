@@ -65,6 +65,9 @@ TViewFeature::TViewFeature(TMainHost& host)
     , FHost(host)
 {
     setObjectName(QStringLiteral("ViewFeature"));
+    FUpdateControls.setSingleShot(true);
+    FUpdateControls.setInterval(0);
+    connect(&FUpdateControls, &QTimer::timeout, this, [this] { FHost.UpdateControls(); });
     TMainCommands* commands = host.Commands();
     for (const TToggleDef& toggle : Toggles) {
         commands->SetHandler(toggle.Command, [this, &toggle] {
@@ -128,7 +131,8 @@ void TViewFeature::FrameCreated(TFrmEditor* frame)
             FHost.SetStatusText(QStringLiteral(" Passed the end of the document"), true);
         else if (event == tbmPassedUp)
             FHost.SetStatusText(QStringLiteral(" Passed the start of the document"), true);
-        FHost.UpdateControls();
+        // Many bookmarks set at once (a search marking its hits) ask for one update.
+        FUpdateControls.start();
     });
     connect(frame, &TFrmEditor::ContextMenuRequested, this, [this](TFrmEditor*, const QPoint& pos) {
         if (QMenu* menu = FHost.Commands()->ContextMenu(clEditorContextMenu))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 class QMenu;
 class TFrmEditor;
@@ -42,4 +43,5 @@ private:
     void SearchOnline();
 
     TMainHost& FHost;
+    QTimer FUpdateControls;
 };
