@@ -16,36 +16,37 @@ void TFrmEditor::ToggleBookmark(int paragraph)
     Q_EMIT BookmarkChanged(this, set ? tbmBookMarkSet : tbmBookMarkUnset);
 }
 
-void TFrmEditor::NextBookmark()
+namespace {
+
+// The next bookmark below the caret's paragraph (or above it), round the end when none lies beyond.
+void GoToBookmark(TFrmEditor* frame, bool down)
 {
-    const int caret = FEditor->CaretParagraph();
-    int target = FEditor->NextLineMark(caret + 1, lmBookmark);
+    TEditorControl* editor = frame->Editor();
+    const int caret = editor->CaretParagraph();
+    int target = down ? editor->NextLineMark(caret + 1, lmBookmark) : editor->PreviousLineMark(caret - 1, lmBookmark);
     const bool wrapped = target < 0;
     if (wrapped)
-        target = FEditor->NextLineMark(0, lmBookmark);
+        target = down ? editor->NextLineMark(0, lmBookmark)
+                      : editor->PreviousLineMark(editor->ParagraphCount() - 1, lmBookmark);
     if (target < 0)
         return;
-    AddNavigationLocation();
-    FEditor->SetCaret(target, 0);
-    FEditor->CenterCaret();
+    frame->AddNavigationLocation();
+    editor->SetCaret(target, 0);
+    editor->CenterCaret();
     if (wrapped)
-        Q_EMIT BookmarkChanged(this, tbmPassedDown);
+        Q_EMIT frame->BookmarkChanged(frame, down ? tbmPassedDown : tbmPassedUp);
+}
+
+} // namespace
+
+void TFrmEditor::NextBookmark()
+{
+    GoToBookmark(this, true);
 }
 
 void TFrmEditor::PreviousBookmark()
 {
-    const int caret = FEditor->CaretParagraph();
-    int target = FEditor->PreviousLineMark(caret - 1, lmBookmark);
-    const bool wrapped = target < 0;
-    if (wrapped)
-        target = FEditor->PreviousLineMark(FEditor->ParagraphCount() - 1, lmBookmark);
-    if (target < 0)
-        return;
-    AddNavigationLocation();
-    FEditor->SetCaret(target, 0);
-    FEditor->CenterCaret();
-    if (wrapped)
-        Q_EMIT BookmarkChanged(this, tbmPassedUp);
+    GoToBookmark(this, false);
 }
 
 void TFrmEditor::ClearBookmarks()
