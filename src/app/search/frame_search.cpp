@@ -172,14 +172,7 @@ QString TFrameSearch::LineBreakText() const
 {
     // "\n" in a replacement inserts the document's own line break, so a replacement never mixes
     // break styles in one document.
-    switch (Editor()->LineBreak()) {
-    case LbUnix:
-        return QStringLiteral("\n");
-    case LbMac:
-        return QStringLiteral("\r");
-    default:
-        return QStringLiteral("\r\n");
-    }
+    return ::LineBreakText(Editor()->LineBreak());
 }
 
 bool TFrameSearch::DoFind(const QString& text, bool goForward, bool showStatus, bool wrap, bool interactive,
