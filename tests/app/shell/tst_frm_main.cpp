@@ -313,7 +313,9 @@ private Q_SLOTS:
             QVERIFY(!f.Main->Commands()->Action(u"CmdViewBookmarkWindow")->isEnabled());
             QDockWidget* functions = docks->AddPanel(dpFunctions, new QLabel(QStringLiteral("f")));
             QDockWidget* bookmarks = docks->AddPanel(dpBookmarks, new QLabel(QStringLiteral("b")));
-            QDockWidget* results = docks->AddPanel(dpSearchResults, new QLabel(QStringLiteral("r")));
+            // Find in files has added its panel already.
+            QDockWidget* results = docks->Panel(dpSearchResults);
+            QVERIFY(results);
             QCOMPARE(functions->windowTitle(), QStringLiteral("Functions"));
             QCOMPARE(f.Main->dockWidgetArea(functions), Qt::RightDockWidgetArea);
             QCOMPARE(f.Main->dockWidgetArea(bookmarks), Qt::BottomDockWidgetArea);
