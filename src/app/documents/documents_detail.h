@@ -1,6 +1,8 @@
 // What the documents service's parts share: limits and the ids of their questions' buttons.
 #pragma once
 
+#include "app/ui/wait_cursor.h"
+
 #include <QApplication>
 #include <QString>
 #include <QtGlobal>
@@ -18,14 +20,5 @@ inline constexpr qint64 MaxFileSize = qint64(2047) * 1024 * 1024;
 // The buttons of the save questions.
 enum { sqSave = 1, sqDontSave, sqCancel };
 
-// The wait cursor while a file is read.
-class TWaitCursor
-{
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 } // namespace DocumentsDetail

@@ -39,7 +39,7 @@ bool TFrameTyping::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (mods == Qt::NoModifier || mods == Qt::ShiftModifier)
-            return Enter(editor);
+            return Enter(editor, doc);
         return false;
     case Qt::Key_Backspace:
         // Backspace right after a comment continuation takes it back at once.
@@ -63,13 +63,12 @@ bool TFrameTyping::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-bool TFrameTyping::Enter(TEditorControl* editor)
+bool TFrameTyping::Enter(TEditorControl* editor, const TTypingDocument& doc)
 {
     if (!FOptions.AutoIndent && !FOptions.SmartComments)
         return false;
     if (editor->IsColumnBlock() || editor->Overwrite())
         return false;
-    const TTypingDocument doc = FFacts ? FFacts() : TTypingDocument();
     const QString lineBreak = LineBreakText(editor->LineBreak());
     editor->BeginUndoAction();
     editor->ReplaceSelection(QString());

@@ -46,7 +46,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool Enter(TEditorControl* editor);
+    bool Enter(TEditorControl* editor, const TTypingDocument& doc);
     bool Tab(TEditorControl* editor, const TTypingDocument& doc);
     bool ShiftTab(TEditorControl* editor);
 

@@ -4,6 +4,7 @@
 #include "app/editor/frame_highlighter.h"
 #include "app/documents/frm_editor.h"
 #include "app/ui/long_operation.h"
+#include "app/ui/wait_cursor.h"
 #include "core/language/highlighter_chain.h"
 #include "core/search/buffer_searcher.h"
 #include "core/settings/settings.h"
@@ -38,13 +39,6 @@ bool IsIncSearchCharacter(QChar c)
         return true;
     return u >= ' ' && u <= '~' && u != '\'' && u != '@' && u != '^' && u != '`';
 }
-
-class TOverrideCursor
-{
-public:
-    TOverrideCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TOverrideCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Holds the background highlighting of a frame for the length of a bulk operation (the events let
 // through to keep the window painting would otherwise format the text in between, and each edit
@@ -271,7 +265,7 @@ int TFrameSearch::DoReplace(const QString& text, const QString& replaceText, boo
         return 1;
     }
 
-    const TOverrideCursor cursor;
+    const TWaitCursor cursor;
     FHost->SetStatusText(QStringLiteral(" Replacing in current document..."));
     const int savedCaret = e->AddTracker(e->CaretPosition());
     const THighlighterHold hold(FFrame->Highlighter(), e->ParagraphCount() >= BulkParagraphs);
@@ -339,7 +333,7 @@ int TFrameSearch::DoReplaceSel(const QString& text, const QString& replaceText, 
     }
     searcher.SetScope(rangeStart, rangeEnd);
 
-    const TOverrideCursor cursor;
+    const TWaitCursor cursor;
     const THighlighterHold hold(FFrame->Highlighter(), e->ParagraphCount() >= BulkParagraphs);
     TLongOperation operation(FHost->MainWindow());
     FHost->ShowProgress(true, QStringLiteral("Replacing..."), 100);

@@ -10,8 +10,10 @@
 #include "app/texttools/frm_edit_column_text.h"
 #include "app/texttools/frm_format_text.h"
 #include "app/texttools/frm_join_lines.h"
+#include "app/texttools/selected_paragraphs.h"
 #include "app/ui/long_operation.h"
 #include "app/ui/task_dialog.h"
+#include "app/ui/wait_cursor.h"
 #include "core/files/text_file_read.h"
 #include "core/settings/mem_ini_file.h"
 #include "core/settings/settings.h"
@@ -52,21 +54,14 @@ TLayoutFeature::TColorResponder& ColorResponder()
     return responder;
 }
 
-// The paragraphs a selection covers; the last is left out when the selection ends at its start.
-// A column block covers its rows; no selection, the caret's paragraph.
-std::pair<int, int> SelectedParagraphs(const TEditorControl* editor)
+// The paragraphs a selection covers; a column block covers its rows.
+std::pair<int, int> SelectedLines(const TEditorControl* editor)
 {
     if (editor->IsColumnBlock()) {
         const TColumnBlock b = editor->ColumnBlock();
         return {std::min(b.AnchorParagraph, b.CaretParagraph), std::max(b.AnchorParagraph, b.CaretParagraph)};
     }
-    const int start = editor->SelStart();
-    const int end = start + editor->SelLength();
-    const int first = editor->ParagraphFromPosition(start);
-    int last = editor->ParagraphFromPosition(end);
-    if (last > first && editor->ParagraphStart(last) == end)
-        --last;
-    return {first, last};
+    return SelectedParagraphs(editor);
 }
 
 int ParagraphEnd(const TEditorControl* editor, int paragraph)
@@ -142,11 +137,6 @@ void ReplaceParagraphs(TEditorControl* editor, int first, const QStringList& old
     }
     ReplaceChanged(editor, start, oldText, newText);
 }
-
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The sixteen colours of the standard palette.
 constexpr quint32 StandardColors[] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
@@ -363,7 +353,7 @@ void TLayoutFeature::DoFormatText(TFrmEditor* frame, TWrapAt wrapType, int width
     } else {
         // Whole lines, from the selection's first to its last: the part of a line outside the
         // selection is wrapped with it instead of being left behind and repeated.
-        auto [first, last] = selected ? SelectedParagraphs(editor) : std::pair{0, editor->ParagraphCount() - 1};
+        auto [first, last] = selected ? SelectedLines(editor) : std::pair{0, editor->ParagraphCount() - 1};
         // A final line break ends the last line and starts none: it stays where it is.
         if (!selected && last > 0 && editor->ParagraphLength(last) == 0)
             --last;
@@ -684,7 +674,7 @@ void TLayoutFeature::DoIndent(TFrmEditor* frame, bool indent)
     int first = 0;
     int last = 0;
     if (editor->HasSelection()) {
-        std::tie(first, last) = SelectedParagraphs(editor);
+        std::tie(first, last) = SelectedLines(editor);
     } else {
         // Without a selection only spaces indent the caret's line, and only past its start.
         if (!step.UseSpaces || editor->CaretColumn() == 0)

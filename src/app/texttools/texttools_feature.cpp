@@ -5,8 +5,10 @@
 #include "app/host/main_commands.h"
 #include "app/host/main_host.h"
 #include "app/texttools/frm_sort.h"
+#include "app/texttools/selected_paragraphs.h"
 #include "app/ui/long_operation.h"
 #include "app/ui/task_dialog.h"
+#include "app/ui/wait_cursor.h"
 #include "core/settings/mem_ini_file.h"
 #include "core/text/utf8_cursor.h"
 #include "core/texttools/super_sort.h"
@@ -136,24 +138,6 @@ void ReplaceParagraphs(TEditorControl* editor, const TParagraphs& p, std::span<c
     }
     ApplyUtf8(editor, start, old, now);
 }
-
-// The paragraphs a selection covers; the last is left out when the selection ends at its start.
-std::pair<int, int> SelectedParagraphs(const TEditorControl* editor)
-{
-    const int start = editor->SelStart();
-    const int end = start + editor->SelLength();
-    const int first = editor->ParagraphFromPosition(start);
-    int last = editor->ParagraphFromPosition(end);
-    if (last > first && editor->ParagraphStart(last) == end)
-        --last;
-    return {first, last};
-}
-
-// Holds the hourglass while it lives.
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The progress panel while it lives.
 struct TProgressPanel {

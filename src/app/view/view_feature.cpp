@@ -144,7 +144,7 @@ void TViewFeature::FrameCreated(TFrmEditor* frame)
     });
     for (TCharacterRuler* ruler : {frame->Ruler(), frame->SecondRuler()})
         connect(ruler, &TCharacterRuler::ColumnDoubleClicked, this,
-                [this, frame](int column) { AskRightLine(frame, column); });
+                [this](int column) { AskRightLine(column); });
 }
 
 void TViewFeature::FillBookmarkList(QMenu* menu)
@@ -280,7 +280,7 @@ bool TViewFeature::SelectBrackets(TFrmEditor* frame)
     return true;
 }
 
-void TViewFeature::AskRightLine(TFrmEditor* frame, int column)
+void TViewFeature::AskRightLine(int column)
 {
     TTaskDialogInfo spec;
     spec.Title = QStringLiteral("Set Right Line");
@@ -296,7 +296,6 @@ void TViewFeature::AskRightLine(TFrmEditor* frame, int column)
     if (QAction* action = FHost.Commands()->Action(u"CmdViewRightLine"))
         action->setChecked(column > 0);
     ApplyToAllFrames();
-    Q_UNUSED(frame);
 }
 
 QString TViewFeature::SearchOnlineAddress(const QString& pattern, const QString& term)

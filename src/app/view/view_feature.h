@@ -39,7 +39,7 @@ private:
     void FillBookmarkList(QMenu* menu);
     void SetFontSize(int size);
     bool MatchSection(TFrmEditor* frame);
-    void AskRightLine(TFrmEditor* frame, int column);
+    void AskRightLine(int column);
     void SearchOnline();
 
     TMainHost& FHost;
