@@ -19,6 +19,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTimer>
+#include <QToolTip>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -195,6 +196,16 @@ void TFrmEditor::ConnectMargins(TEditorControl* editor)
     connect(editor, &TEditorControl::ContextMenuRequested, this,
             [this](const QPoint& pos) { Q_EMIT ContextMenuRequested(this, pos); });
     connect(editor, &TEditorControl::ZoomRequested, this, [this](int steps) { Q_EMIT ZoomRequested(this, steps); });
+    editor->SetHoverDelay(500);
+    connect(editor, &TEditorControl::HoverStarted, this, [this, editor](const QPoint& pos, int paragraph) {
+        const QString hint = HoverHint(editor, pos, paragraph);
+        // The same text again leaves the shown hint alone.
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else if (!QToolTip::isVisible() || QToolTip::text() != hint)
+            QToolTip::showText(editor->viewport()->mapToGlobal(pos), hint, editor->viewport());
+    });
+    connect(editor, &TEditorControl::HoverEnded, this, [] { QToolTip::hideText(); });
 }
 
 void TFrmEditor::DisconnectEditor(TEditorControl* editor)

@@ -54,6 +54,7 @@ struct TFrameState
     qint64 LastSaveBkTick = 0;         // when the last history backup was made
     int fLockHandle = -1;
     bool bLongLineDetected = false;    // one huge line: plain text without highlighting
+    int LastHelpSelIndex = 0;          // the help file chosen last when the syntax names several
     bool InternalUseSpacesInsteadOfTabs = false;
     bool bSmartTabs = false;
     bool bSmartTabsEx = false;
@@ -135,6 +136,10 @@ public:
     bool HasBookmarks() const;
     // Folds or unfolds the fold that starts on paragraph, in both panes.
     void ToggleFold(int paragraph);
+    // The hint for the pointer resting at pos (editor coordinates) on a paragraph: over an address
+    // that Ctrl+click opens, how to follow it; over the first line of a collapsed fold, the hidden
+    // text; otherwise none.
+    QString HoverHint(TEditorControl* editor, const QPoint& pos, int paragraph) const;
     // Every fold of the document folded or unfolded in both panes, the caret's line in the middle
     // of the view.
     void CollapseAll();
@@ -163,6 +168,7 @@ public:
 
     // The document's state: read by everyone, changed only through the methods below.
     const TFrameState& State() const { return FState; }
+    void SetLastHelpSelIndex(int index) { FState.LastHelpSelIndex = index; }
 
     // Takes a file's text and facts into the frame: the text into the editor (an empty undo
     // list, not modified), the encoding and line breaks, the indentation guessed from the text,

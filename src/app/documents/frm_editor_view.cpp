@@ -5,6 +5,7 @@
 #include "app/editor/character_ruler.h"
 #include "app/editor/editor_control.h"
 #include "app/editor/frame_highlighter.h"
+#include "core/editing/gutter_metrics.h"
 #include "core/editing/text_structure.h"
 
 void TFrmEditor::ToggleBookmark(int paragraph)
@@ -80,6 +81,22 @@ void TFrmEditor::ToggleFold(int paragraph)
         if (collapse && caret > paragraph && caret <= editor->FoldEnd(paragraph))
             editor->SetCaret(paragraph, std::min(editor->CaretColumn(), editor->ParagraphLength(paragraph)));
     }
+}
+
+QString TFrmEditor::HoverHint(TEditorControl* editor, const QPoint& pos, int paragraph) const
+{
+    if (paragraph < 0)
+        return QString();
+    if (FHighlighter->Chain().URLHighlighter1.LaunchURLs
+        && !FHighlighter->AddressAt(editor->PositionFromPoint(pos)).isEmpty())
+        return QStringLiteral("CTRL + click to follow link");
+    if (!editor->IsFoldHeader(paragraph) || !editor->IsCollapsed(paragraph))
+        return QString();
+    const int last = std::min(editor->FoldEnd(paragraph), paragraph + MaxHintLines + 1);
+    QStringList hidden;
+    for (int i = paragraph + 1; i <= last; ++i)
+        hidden.append(editor->Paragraph(i));
+    return CollapsedTextHint(hidden, editor->TabWidth());
 }
 
 void TFrmEditor::CollapseAll()

@@ -106,6 +106,15 @@ TEditorControl::TEditorControl(QWidget* parent) : QsciScintillaBase(parent)
         if (margin == mgFolds)
             Q_EMIT FoldMarginClicked(int(SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position))));
     });
+    connect(this, &QsciScintillaBase::SCN_DWELLSTART, this, [this](int, int x, int y) {
+        const long height = qMax(1L, SendScintilla(SCI_TEXTHEIGHT, 0UL));
+        const long display = SendScintilla(SCI_GETFIRSTVISIBLELINE) + y / height;
+        const long line = SendScintilla(SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(display));
+        const long lineDisplay = SendScintilla(SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line));
+        const bool onLine = y >= 0 && display < lineDisplay + SendScintilla(SCI_WRAPCOUNT, static_cast<unsigned long>(line));
+        Q_EMIT HoverStarted(QPoint(x, y), onLine ? int(line) : -1);
+    });
+    connect(this, &QsciScintillaBase::SCN_DWELLEND, this, [this](int, int, int) { Q_EMIT HoverEnded(); });
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this] {
         FlushChanges();
         Q_EMIT ModifiedChanged(true);
@@ -618,10 +627,18 @@ void TEditorControl::SetColumnBlock(const TColumnBlock& block)
     // Without virtual space a block past a short line's end cannot keep its width.
     SendScintilla(SCI_SETVIRTUALSPACEOPTIONS,
                   long(SCVS_RECTANGULARSELECTION | (FDisplay.VirtualSpace ? SCVS_USERACCESSIBLE : 0)));
-    SendScintilla(SCI_SETRECTANGULARSELECTIONANCHOR, static_cast<unsigned long>(anchor));
-    SendScintilla(SCI_SETRECTANGULARSELECTIONANCHORVIRTUALSPACE, static_cast<unsigned long>(anchorSpace));
+    // Every rectangular-selection message lays out each line between its anchor and caret again, and
+    // the first one on a stream selection starts from position 0. So the block first collapses onto
+    // its anchor (switching the mode twice leaves it rectangular without arrow keys extending it),
+    // then reaches for the caret once; the caret's virtual space costs one more pass only when set.
+    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(anchor));
+    SendScintilla(SCI_SETSELECTIONMODE, long(SC_SEL_RECTANGLE));
+    SendScintilla(SCI_SETSELECTIONMODE, long(SC_SEL_RECTANGLE));
+    if (anchorSpace > 0)
+        SendScintilla(SCI_SETRECTANGULARSELECTIONANCHORVIRTUALSPACE, static_cast<unsigned long>(anchorSpace));
     SendScintilla(SCI_SETRECTANGULARSELECTIONCARET, static_cast<unsigned long>(caret));
-    SendScintilla(SCI_SETRECTANGULARSELECTIONCARETVIRTUALSPACE, static_cast<unsigned long>(caretSpace));
+    if (caretSpace > 0)
+        SendScintilla(SCI_SETRECTANGULARSELECTIONCARETVIRTUALSPACE, static_cast<unsigned long>(caretSpace));
     SendScintilla(SCI_SCROLLCARET);
 }
 
@@ -682,6 +699,28 @@ QString TEditorControl::WordAt(int position) const
     const long start = SendScintilla(SCI_WORDSTARTPOSITION, static_cast<unsigned long>(pos), 1L);
     const long end = SendScintilla(SCI_WORDENDPOSITION, static_cast<unsigned long>(pos), 1L);
     return BytesToString(start, end);
+}
+
+int TEditorControl::LineBreakUnits(int start, int length) const
+{
+    const long from = ToByte(ClampPosition(start));
+    const long to = ToByte(ClampPosition(start + qMax(0, length)));
+    if (to <= from)
+        return 0;
+    const auto* text = reinterpret_cast<const char*>(
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+    if (!text)
+        return 0;
+    const char* const end = text + (to - from);
+    int count = 0;
+    for (const char* p = text; p != end; ++p)
+        count += (*p == '\r') | (*p == '\n');
+    return count;
+}
+
+void TEditorControl::SetHoverDelay(int milliseconds)
+{
+    SendScintilla(SCI_SETMOUSEDWELLTIME, milliseconds > 0 ? long(milliseconds) : long(SC_TIME_FOREVER));
 }
 
 QString TEditorControl::CurrentWord() const

@@ -190,6 +190,11 @@ public:
     // The word around the caret (empty between delimiters) and the word around position.
     QString CurrentWord() const;
     QString WordAt(int position) const;
+    // How many of the length units from start are CR or LF: a selection's characters without its
+    // line breaks, counted where the text lies rather than copied out.
+    int LineBreakUnits(int start, int length) const;
+    // How long the pointer must rest before HoverStarted; 0 or less turns hovering off (the default).
+    void SetHoverDelay(int milliseconds);
     // The code point right after the caret (a surrogate pair gives one code point); 0 at the end.
     char32_t CurrentCharacter() const;
     // Word separators besides space and tab (ASCII only; by default all ASCII punctuation but '_').
@@ -383,6 +388,10 @@ Q_SIGNALS:
     void ZoomRequested(int steps);
     // The context menu is asked for at a global position (the right button, the menu key).
     void ContextMenuRequested(const QPoint& globalPos);
+    // The pointer rested for the hover delay at pos (widget coordinates) on the paragraph's line
+    // (-1 below the last line); HoverEnded follows when it moves on or a key is pressed.
+    void HoverStarted(const QPoint& pos, int paragraph);
+    void HoverEnded();
     // Before the control handles a key; a receiver that sets handled stops the control's handling.
     // Connect directly (the flag is passed by reference).
     void KeyPressed(QKeyEvent* event, bool& handled);

@@ -180,9 +180,14 @@ void TFrmMain::FrameCaretMoved(TFrmEditor* frame)
     if (editor->HasSelection()) {
         const int start = editor->SelStart();
         const int end = start + editor->SelLength();
-        QString selected = editor->SelectedText();
-        selected.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-        facts.Characters = selected.size();
+        if (editor->IsColumnBlock()) {
+            QString selected = editor->SelectedText();
+            selected.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+            facts.Characters = selected.size();
+        } else {
+            // Counted where the text lies: Select All on a big file copies nothing.
+            facts.Characters = editor->SelLength() - editor->LineBreakUnits(start, editor->SelLength());
+        }
         facts.StartParagraph = editor->ParagraphFromPosition(start);
         facts.EndParagraph = editor->ParagraphFromPosition(end);
         facts.EndColumn = end - editor->ParagraphStart(int(facts.EndParagraph));

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QRegularExpression>
@@ -103,6 +104,7 @@ TViewFeature::TViewFeature(TMainHost& host)
     commands->SetHandler("CmdSelBrackets", OnCurrentFrame(host, [this](TFrmEditor* f) { SelectBrackets(f); }));
     commands->SetHandler("CmdSelectWord", OnCurrentFrame(host, [](TFrmEditor* f) { f->Editor()->SelectWord(); }));
     commands->SetHandler("CmdSearchOnline", [this] { SearchOnline(); });
+    commands->SetHandler("CmdSyntaxSensativeHelp", [this] { SyntaxHelp(); });
 
     if (QMenu* list = commands->Menu(u"CmdToggleBookmarkList"))
         connect(list, &QMenu::aboutToShow, this, [this, list] { FillBookmarkList(list); });
@@ -333,4 +335,62 @@ void TViewFeature::SearchOnline()
         term = answer.Text;
     }
     ShellOpenAddress(QUrl(SearchOnlineAddress(pattern, term)));
+}
+
+void TViewFeature::SyntaxHelp()
+{
+    TFrmEditor* frame = FHost.CurrentFrame();
+    if (!frame)
+        return;
+    QStringList files;
+    for (const QString& name : frame->State().SyntaxInfo.AHelpFile.split(u'|'))
+        if (!name.trimmed().isEmpty())
+            files.append(QDir::cleanPath(name.trimmed()));
+    const auto tell = [this](const QString& text) {
+        TTaskDialogInfo spec;
+        spec.MainText = text;
+        spec.Icon = tiInformation;
+        spec.Buttons = {{tbOK, QStringLiteral("OK"), {}}};
+        TDialogService::Ask(spec, FHost.HostWindow());
+    };
+    if (files.isEmpty()) {
+        tell(QStringLiteral("Context Sensitive help is not defined for this syntax"));
+        return;
+    }
+    QString file = files.front();
+    if (files.size() > 1) {
+        std::sort(files.begin(), files.end());
+        // The files' buttons answer FirstFile + their index.
+        constexpr int FirstFile = 100;
+        int chosen = frame->State().LastHelpSelIndex;
+        if (chosen < 0 || chosen >= files.size())
+            chosen = 0;
+        if (!(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier)) {
+            TTaskDialogInfo spec;
+            spec.Title = QStringLiteral("Select Help File");
+            spec.CommandLinks = true;
+            for (qsizetype i = 0; i < files.size(); ++i)
+                spec.Buttons.append({FirstFile + int(i), QFileInfo(files[i]).fileName(), files[i]});
+            spec.Buttons.append({tbCancel, QStringLiteral("Cancel"), {}});
+            spec.DefaultButton = FirstFile + chosen;
+            spec.CancelButton = tbCancel;
+            const int answer = TDialogService::Ask(spec, FHost.HostWindow()).Button - FirstFile;
+            if (answer < 0 || answer >= files.size())
+                return;
+            chosen = answer;
+            frame->SetLastHelpSelIndex(chosen);
+        }
+        file = files[chosen];
+    }
+    if (!QFileInfo(file).isFile()) {
+        tell(QStringLiteral("Context sensitive help for this syntax is not defined"));
+        return;
+    }
+    // A page of HTML help opens at the word under the caret as its anchor; any other help file
+    // is handed to the desktop's viewer for it.
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == u"htm" || suffix == u"html")
+        ShellOpenPage(file, frame->Editor()->CurrentWord());
+    else
+        ShellOpenLocalFile(file);
 }

@@ -41,6 +41,7 @@ private:
     bool MatchSection(TFrmEditor* frame);
     void AskRightLine(int column);
     void SearchOnline();
+    void SyntaxHelp();
 
     TMainHost& FHost;
     QTimer FUpdateControls;

@@ -1,5 +1,6 @@
 #include "core/editing/gutter_metrics.h"
 
+#include <algorithm>
 #include <cmath>
 
 int ScaledPixels(int n, int dpi)
@@ -26,4 +27,23 @@ QString GutterLineText(int paragraph, bool numberAllLines)
     if (numberAllLines || number == 1 || number % 10 == 0)
         return QString::number(number);
     return QStringLiteral(".");
+}
+
+QString CollapsedTextHint(const QStringList& hidden, int tabWidth)
+{
+    tabWidth = std::max(1, tabWidth);
+    QStringList lines;
+    for (qsizetype i = 0; i < hidden.size() && i < MaxHintLines; ++i) {
+        QString line;
+        for (const QChar c : hidden[i]) {
+            if (c == u'\t')
+                line += QString(tabWidth - int(line.size()) % tabWidth, u' ');
+            else
+                line += c;
+        }
+        lines.append(line);
+    }
+    if (hidden.size() > MaxHintLines)
+        lines.append(QStringLiteral("..."));
+    return lines.join(u'\n');
 }

@@ -118,6 +118,10 @@ private Q_SLOTS:
         QCOMPARE(FMain->Status()->PanelText(spLines), QStringLiteral("2 Lns"));
         Editor()->SetSelection(0, 2);
         QTRY_COMPARE(FMain->Status()->GeneralText(), QStringLiteral(" 2 characters (2 bytes) selected"));
+        // The line breaks of a selection are not characters, whichever they are.
+        Editor()->SetText(QStringLiteral("ab\r\ncd\nef\rg"));
+        Run(u"CmdSelectAll");
+        QTRY_VERIFY(FMain->Status()->GeneralText().startsWith(QStringLiteral(" 4 Lines, 7 characters (")));
         FAnswers = {2};
         Run(u"CmdClose");
         QCOMPARE(FMain->FrameCount(), 0);

@@ -527,6 +527,15 @@ private Q_SLOTS:
         e->SetColumnBlock(block);
         QCOMPARE(e->ColumnBlock(), block);
         QCOMPARE(e->SelectedText().split(QStringLiteral("\r\n")), (QStringList{"li", "", "li"}));
+        // A second block replaces the first, upwards and starting in virtual space.
+        const TColumnBlock upwards{1, 4, 0, 2};
+        e->SetColumnBlock(upwards);
+        QCOMPARE(e->ColumnBlock(), upwards);
+        QCOMPARE(e->SelectedText().split(QStringLiteral("\r\n")), (QStringList{"ng", ""}));
+        // An arrow key without Shift leaves the block rather than stretching it.
+        QTest::keyClick(e.get(), Qt::Key_Down);
+        QVERIFY(!e->IsColumnBlock());
+        QVERIFY(!e->HasSelection());
     }
 
     void LineBreakConversion_data()

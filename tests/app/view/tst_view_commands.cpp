@@ -7,6 +7,7 @@
 #include "app/editor/editor_control.h"
 #include "app/editor/frame_highlighter.h"
 #include "app/host/main_commands.h"
+#include "app/platform/shell_open.h"
 #include "app/shell/frm_main.h"
 #include "app/ui/task_dialog.h"
 #include "app/view/view_feature.h"
@@ -14,6 +15,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QWheelEvent>
@@ -386,6 +389,100 @@ private Q_SLOTS:
         while (editor->CanUndo())
             Run(u"CmdUndo");
         QVERIFY(!editor->Modified());
+    }
+
+    void HoverHintsShowFoldedTextAndLinks()
+    {
+        QString body;
+        for (int i = 1; i <= 35; ++i)
+            body += QStringLiteral("\tx%1 = 1;\n").arg(i);
+        TEditorControl* editor = LoadC(QStringLiteral("big() {\n") + body + QStringLiteral("}\nsmall() {\n\tb;\n}\n"
+                                                                                       "// see https://example.org/x\n"));
+        QVERIFY(editor);
+        TFrmEditor* frame = Current();
+        const QString tab(editor->TabWidth(), u' ');
+        const auto hint = [&](int paragraph, int column = 0) {
+            const int position = editor->ParagraphStart(paragraph) + column;
+            return frame->HoverHint(editor, editor->PointFromPosition(position) + QPoint(2, 3), paragraph);
+        };
+        // Nothing while the folds are open, nor off the headers, nor below the text.
+        QCOMPARE(hint(0), QString());
+        QCOMPARE(hint(2), QString());
+        QCOMPARE(frame->HoverHint(editor, QPoint(5, 5), -1), QString());
+        frame->ToggleFold(0);
+        frame->ToggleFold(37);
+        QVERIFY(editor->IsCollapsed(0) && editor->IsCollapsed(37));
+        // Thirty hidden lines with their tabs as spaces, then "...".
+        const QStringList lines = hint(0).split(u'\n');
+        QCOMPARE(lines.size(), 31);
+        QCOMPARE(lines.front(), tab + QStringLiteral("x1 = 1;"));
+        QCOMPARE(lines[29], tab + QStringLiteral("x30 = 1;"));
+        QCOMPARE(lines.back(), QStringLiteral("..."));
+        QCOMPARE(hint(37), tab + QStringLiteral("b;\n}"));
+        // An address that Ctrl+click follows says so.
+        QCOMPARE(hint(40, 12), QStringLiteral("CTRL + click to follow link"));
+        QCOMPARE(hint(40, 1), QString());
+    }
+
+    void SyntaxSensitiveHelpOpensTheChosenFileAtTheWord()
+    {
+        TEditorControl* editor = LoadC(QStringLiteral("int main() { printf(); }\n"));
+        QVERIFY(editor);
+        TFrmEditor* frame = Current();
+        editor->SetCaret(0, 15);
+        QList<TTaskDialogInfo> asked;
+        int choice = tbCancel;
+        TDialogService::SetResponder([&](const TTaskDialogInfo& spec) {
+            asked.append(spec);
+            return TTaskDialogResult{spec.Title == u"Select Help File" ? choice : tbOK};
+        });
+        QList<QUrl> opened;
+        SetShellOpenHook([&opened](const QUrl& url) {
+            opened.append(url);
+            return true;
+        });
+        const auto help = [&](const QString& files) {
+            TSyntaxInfo info = frame->State().SyntaxInfo;
+            info.AHelpFile = files;
+            frame->SetSyntax(frame->State().SyntaxName, info);
+            asked.clear();
+            opened.clear();
+            Run(u"CmdSyntaxSensativeHelp");
+        };
+        help(QString());
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].MainText, QStringLiteral("Context Sensitive help is not defined for this syntax"));
+        help(FData.filePath(QStringLiteral("missing.htm")));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].MainText, QStringLiteral("Context sensitive help for this syntax is not defined"));
+        QVERIFY(opened.isEmpty());
+
+        // Two files: listed by full path, the chosen one opened at the word and remembered.
+        const QString page = FData.filePath(QStringLiteral("b/lib.html"));
+        const QString text = FData.filePath(QStringLiteral("a/lang.txt"));
+        QDir().mkpath(FData.filePath(QStringLiteral("a")));
+        QDir().mkpath(FData.filePath(QStringLiteral("b")));
+        for (const QString& path : {page, text}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        help(page + QStringLiteral("|") + text);
+        QCOMPARE(asked.size(), 1);
+        const QList<TTaskDialogButton> buttons = asked[0].Buttons;
+        QCOMPARE(buttons.size(), 3);
+        QCOMPARE(buttons[0].Caption, QStringLiteral("lang.txt"));
+        QCOMPARE(buttons[1].Caption, QStringLiteral("lib.html"));
+        QCOMPARE(asked[0].DefaultButton, buttons[0].Id);
+        QVERIFY(opened.isEmpty());   // cancelled
+        choice = buttons[1].Id;
+        help(page + QStringLiteral("|") + text);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].toLocalFile(), page);
+        QCOMPARE(opened[0].fragment(), QStringLiteral("printf"));
+        choice = tbCancel;
+        help(page + QStringLiteral("|") + text);
+        QCOMPARE(asked[0].DefaultButton, buttons[1].Id);
+        SetShellOpenHook(nullptr);
     }
 
     void SearchOnlineKeepsTheTermInsideTheQuery()

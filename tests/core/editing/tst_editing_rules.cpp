@@ -193,6 +193,23 @@ private Q_SLOTS:
         QCOMPARE(shown.join(QLatin1Char(' ')), QStringLiteral("1 . . 10 . 20 100"));
         QCOMPARE(GutterLineText(1, true), QStringLiteral("2"));
     }
+
+    void CollapsedTextHintExpandsTabsAndStopsAtThirty()
+    {
+        // Tabs reach the next tab stop, wherever they stand in the line.
+        QCOMPARE(CollapsedTextHint({QStringLiteral("\tx"), QStringLiteral("ab\tc\t"), QString()}, 4),
+                 QStringLiteral("    x\nab  c   \n"));
+        QStringList thirty;
+        for (int i = 1; i <= 30; ++i)
+            thirty.append(QString::number(i));
+        QCOMPARE(CollapsedTextHint(thirty, 8).split(u'\n'), thirty);
+        QStringList more = thirty;
+        more.append(QStringLiteral("31"));
+        const QStringList shown = CollapsedTextHint(more, 8).split(u'\n');
+        QCOMPARE(shown.size(), 31);
+        QCOMPARE(shown.back(), QStringLiteral("..."));
+        QCOMPARE(shown[29], QStringLiteral("30"));
+    }
 };
 
 QUILL_CORE_TEST_MAIN(TTestEditingRules)
