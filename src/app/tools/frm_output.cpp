@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 namespace {
 
 // How often gathered lines are shown while a tool prints.
@@ -126,16 +128,44 @@ void TFrmOutput::Flush()
     if (FPending.isEmpty())
         return;
     const QList<QByteArray> blocks = std::exchange(FPending, {});
+    const qint64 newLines = FLinesShown - FLinesInEditor;
+    // More new lines than the window keeps: what is shown now and the oldest of them would go at
+    // once, so they never reach the control. Only the newest lines are gathered, found from the end.
+    const bool replaceAll = newLines > FMaxLines;
+    qsizetype firstBlock = 0;
+    qsizetype firstByte = 0;
+    if (replaceAll) {
+        qint64 breaks = 0;
+        for (firstBlock = blocks.size() - 1; firstBlock >= 0; --firstBlock) {
+            const QByteArray& block = blocks[firstBlock];
+            qsizetype i = block.size();
+            while (i > 0 && breaks <= FMaxLines) {
+                const void* found = memrchr(block.constData(), '\n', size_t(i));
+                i = found ? static_cast<const char*>(found) - block.constData() : -1;
+                if (i < 0)
+                    break;
+                ++breaks;
+            }
+            if (breaks > FMaxLines) {
+                firstByte = i + 1;
+                break;
+            }
+        }
+        firstBlock = std::max<qsizetype>(firstBlock, 0);
+        FRemoved += FLinesInEditor - FRemoved + (newLines - FMaxLines);
+    }
     // One append for everything gathered: each append has a cost of its own in the control.
     qsizetype size = 0;
-    for (const QByteArray& block : blocks)
-        size += block.size();
+    for (qsizetype b = firstBlock; b < blocks.size(); ++b)
+        size += blocks[b].size();
     QByteArray text;
-    text.reserve(size + 1);
-    if (FLinesInEditor > 0)
+    text.reserve(size + 128);
+    if (replaceAll)
+        text += RemovedNote(FRemoved, FMaxLines).toUtf8() + '\n';
+    else if (FLinesInEditor > 0)
         text += '\n';
-    for (const QByteArray& block : blocks)
-        text += block;
+    for (qsizetype b = firstBlock; b < blocks.size(); ++b)
+        text += b == firstBlock ? QByteArrayView(blocks[b]).sliced(firstByte) : QByteArrayView(blocks[b]);
     text.chop(1);
     if (!FEditor->LongLineMode()) {
         for (qsizetype start = 0; start < text.size();) {
@@ -150,7 +180,12 @@ void TFrmOutput::Flush()
         }
     }
     FEditor->SetReadOnly(false);
-    FEditor->AppendFromFile(text);
+    if (replaceAll) {
+        FEditor->ReplaceRangeUtf8(0, FEditor->TextLength(), text);
+        FEditor->ClearUndo();
+    } else {
+        FEditor->AppendFromFile(text);
+    }
     FLinesInEditor = FLinesShown;
     TrimToLimit();
     FEditor->SetReadOnly(true);

@@ -3,6 +3,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <cstring>
+
 QString DecodeToolOutput(QByteArrayView bytes, TToolEncoding encoding)
 {
     if (encoding == teAnsi) {
@@ -46,7 +49,20 @@ qsizetype TOutputLineSplitter::FeedUtf8(QByteArrayView bytes, QByteArray& utf8)
     qsizetype lines = 0;
     qsizetype lastEnd = -1;  // in raw, just after the last line end
     qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    // Most output has LF line ends only: then the bytes go over whole, the lines counted apart.
+    const bool plain = n > 0 && !std::memchr(data, '\r', size_t(n)) && !std::memchr(data, '\0', size_t(n))
+                       && !(FAfterCr && data[0] == '\n');
+    if (plain) {
+        const void* last = memrchr(data, '\n', size_t(n));
+        if (last) {
+            lines = std::count(data, data + n, '\n');
+            raw.append(data, n);
+            lastEnd = raw.size() - (data + n - static_cast<const char*>(last)) + 1;
+            start = n;
+            FAfterCr = false;
+        }
+    }
+    for (qsizetype i = start; i < n; ++i) {
         const char c = data[i];
         if (c != '\n' && c != '\r' && c != '\0')
             continue;
