@@ -162,8 +162,6 @@ TFrmPMPrintPreview::TFrmPMPrintPreview(TPlusMemoPrinter& pmPrinter, QPrinter& pr
         connect(box, &QCheckBox::toggled, this, &TFrmPMPrintPreview::OptionsChanged);
     connect(FColumns, &QSpinBox::valueChanged, this, &TFrmPMPrintPreview::OptionsChanged);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 TFrmPMPrintPreview::~TFrmPMPrintPreview() = default;
@@ -176,6 +174,8 @@ void TFrmPMPrintPreview::SetTestResponder(std::function<void(TFrmPMPrintPreview&
 bool TFrmPMPrintPreview::Execute()
 {
     TDialogService::PrepareToShow();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     if (Responder()) {
         show();
         Responder()(*this);

@@ -165,6 +165,7 @@ void TPrintingFeature::SaveOptions()
 bool TPrintingFeature::RunPrint(TPlusMemoPrinter& printer, int startPage, int stopPage)
 {
     printer.FormatPrint(TPlusMemoPrinter::MetricsOf(*FPrinter));
+    FHost.SetStatusText(QString());
     const int last = std::min(stopPage, printer.PageCount() - 1);
     TLongOperation operation(FHost.HostWindow());
     FHost.ShowProgress(true, QStringLiteral("Printing..."), false, std::max(1, last - startPage + 1));
@@ -223,6 +224,7 @@ bool TPrintingFeature::Print(TFrmEditor* frame, bool bOnlyPreview)
                 TWaitCursor wait;
                 printer.FormatPrint(TPlusMemoPrinter::MetricsOf(*FPrinter));
             }
+            FHost.SetStatusText(QString());
             TFrmPMPrintPreview preview(printer, *FPrinter, FHost.HostWindow());
             preview.resize(app.PrintPreviewWidth, app.PrintPreviewHeight);
             print = preview.Execute();
@@ -254,6 +256,5 @@ bool TPrintingFeature::Print(TFrmEditor* frame, bool bOnlyPreview)
         printed = RunPrint(printer, start, stop);
         SaveOptions();
     }
-    FHost.SetStatusText(QString());
     return printed;
 }

@@ -116,6 +116,7 @@ std::vector<TPrintLine> WrapBuffer(const TPrintBuffer& buffer, int width, bool w
         int lineStart = 0;
         int x = 0;
         int breakAt = -1;  // just after the last blank of the line
+        bool indent = true;  // only blanks so far in the paragraph
         int run = RunIndexAt(runs, 0);
         for (int i = 0; i < n;) {
             char32_t c = text[i].unicode();
@@ -146,8 +147,10 @@ std::vector<TPrintLine> WrapBuffer(const TPrintBuffer& buffer, int width, bool w
             }
             x = next;
             i += length;
-            if (IsBlank(c))
+            // Blanks of the indentation are no place to break: a line would end with nothing on it.
+            if (IsBlank(c) && !indent)
                 breakAt = i;
+            indent = indent && IsBlank(c);
         }
         lines.push_back({p, lineStart, n - lineStart});
     }

@@ -98,7 +98,8 @@ int NextTabStop(int x, int tabStop);
 // after the last space or tab that fits, else before the first character that does not fit (a
 // line always takes at least one character); spaces at a break stay on the line they end and are
 // not counted against the width. Without wordWrap every paragraph is one line. A paragraph of no
-// text is one empty line. Surrogate pairs are never split.
+// text is one empty line. The blanks that indent a paragraph are no break. Surrogate pairs are
+// never split.
 std::vector<TPrintLine> WrapBuffer(const TPrintBuffer& buffer, int width, bool wordWrap, IPrintMeasure& measure);
 
 // The width a printed column has: the page less the side margins and the gutters, shared out.

@@ -62,6 +62,7 @@ private Q_SLOTS:
         QTest::newRow("breaks after the last space that fits") << QStringList{"abc defg hi"} << 60 << true << "abc |defg |hi";
         QTest::newRow("a word longer than the line is cut") << QStringList{"abcdefghij"} << 40 << true << "abcd|efgh|ij";
         QTest::newRow("spaces at the break hang past the edge") << QStringList{"abcd    ef"} << 40 << true << "abcd    |ef";
+        QTest::newRow("indentation is no place to break") << QStringList{"    abcdef gh"} << 60 << true << "    ab|cdef |gh";
         QTest::newRow("an empty paragraph is one empty line") << QStringList{"ab", "", "cd"} << 40 << true << "ab||cd";
         QTest::newRow("without word wrap a paragraph is one line") << QStringList{"abc defg hi"} << 30 << false << "abc defg hi";
         QTest::newRow("a tab moves to the next stop") << QStringList{"a\tb"} << 25 << true << "a\t|b";
