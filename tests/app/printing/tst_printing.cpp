@@ -5,6 +5,8 @@
 
 #include "app/documents/frm_editor.h"
 #include "app/editor/editor_control.h"
+#include "app/editor/editor_formatted_source.h"
+#include "app/printing/plus_memo_printer.h"
 #include "app/printing/frm_pm_print_preview.h"
 #include "app/printing/printing_feature.h"
 #include "app/shell/frm_main.h"
@@ -330,6 +332,31 @@ private Q_SLOTS:
         QCOMPARE(FAsked.first().MainText, QStringLiteral("The document was not printed."));
         QVERIFY2(FAsked.first().Content.contains(QStringLiteral("out.pdf")), qPrintable(FAsked.first().Content));
         QVERIFY(!QFile::exists(pdf));
+    }
+
+    void StoppedRunKeepsThePagesPrinted()
+    {
+        TFrmEditor* frame = Open(QStringLiteral("stop.txt"), NumberedLines(400).toUtf8());
+        QVERIFY(frame);
+        TEditorFormattedSource source(frame->Editor(), frame->Highlighter());
+        TPlusMemoPrinter printer;
+        printer.SetMemoToPrint(&source);
+        QPrinter device(QPrinter::HighResolution);
+        device.setFullPage(true);
+        device.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = Work(QStringLiteral("stop.pdf"));
+        device.setOutputFileName(pdf);
+        // Stopped as the second page is about to start.
+        printer.OnProgress = [&] {
+            if (printer.CurrentPage() == 1)
+                printer.AbortPrint();
+        };
+        const TPrintResult result = printer.Print(device);
+        QVERIFY(result.Ok);
+        QVERIFY(result.Aborted);
+        QCOMPARE(result.PagesPrinted, 1);
+        QCOMPARE(PdfPages(pdf), 1);
+        QCOMPARE(printer.CurrentPage(), -1);
     }
 
     void PreviewWritesTheSwitchesBack_data()
