@@ -9,7 +9,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-mono fonts-droid-fallback
   xvfb xauth xdotool imagemagick time bc
   vim
-  unrtf libxml2-utils
+  unrtf libxml2-utils poppler-utils
   python3
 )
 missing=()

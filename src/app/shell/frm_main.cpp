@@ -17,6 +17,7 @@
 #include "app/language/syntax_feature.h"
 #include "app/ui/help_viewer.h"
 #include "app/platform/shell_open.h"
+#include "app/printing/printing_feature.h"
 #include "app/search/find_controller.h"
 #include "app/search/find_feature.h"
 #include "app/search/find_in_files_feature.h"
@@ -193,7 +194,7 @@ void TFrmMain::CreateFeatures()
                  new TCompareFeature(*this), new TFileChangeFeature(*this), new TRecoveryFeature(*this),
                  new TExpressionFeature(*this), new TTextToolsFeature(*this), new TLayoutFeature(*this),
                  new TWorkspaceFeature(*this), new TAutomationFeature(*this), new TViewFeature(*this),
-                 new TFindInFilesFeature(*this),
+                 new TFindInFilesFeature(*this), new TPrintingFeature(*this),
                  // Last: it gathers the other features' lines for the output window.
                  new TToolsFeature(*this)};
 }
