@@ -1,6 +1,7 @@
 #include "app/documents/edit_feature.h"
 
 #include "app/documents/documents_service.h"
+#include "app/documents/focused_text.h"
 #include "app/documents/frame_clipboard.h"
 #include "app/documents/frm_editor.h"
 #include "app/editor/editor_control.h"
@@ -25,7 +26,7 @@ TEditFeature::TEditFeature(TMainHost& host) : QObject(host.HostWindow()), FHost(
     commands->SetHandler("CmdUndo", [editor] { if (auto* e = editor()) e->Undo(); });
     commands->SetHandler("CmdRedo", [editor] { if (auto* e = editor()) e->Redo(); });
     commands->SetHandler("CmdPaste", [this, &host, editor] {
-        if (PasteFileList())
+        if (RunInFocusedText(ftPaste) || PasteFileList())
             return;
         if (!editor())
             host.ActivateFrame(host.CreateFrame(true));
@@ -40,7 +41,12 @@ TEditFeature::TEditFeature(TMainHost& host) : QObject(host.HostWindow()), FHost(
     };
     commands->SetHandler("CmdPasteNew", pasteNew);
     host.SetCommandLineHandler(coPasteNew, [pasteNew](const TCmdLineOp&) { pasteNew(); });
-    commands->SetHandler("CmdSelectAll", [editor] { if (auto* e = editor()) e->SelectAll(); });
+    commands->SetHandler("CmdSelectAll", [editor] {
+        if (RunInFocusedText(ftSelectAll))
+            return;
+        if (auto* e = editor())
+            e->SelectAll();
+    });
     commands->SetHandler("CmdDelete", [editor] {
         if (auto* e = editor(); e && e->HasSelection())
             e->ReplaceSelection(QString());

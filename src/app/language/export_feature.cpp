@@ -1,5 +1,6 @@
 #include "app/language/export_feature.h"
 
+#include "app/documents/focused_text.h"
 #include "app/documents/frame_clipboard.h"
 #include "app/documents/frm_editor.h"
 #include "app/editor/editor_control.h"
@@ -87,9 +88,13 @@ TExportFeature::TExportFeature(TMainHost& host) : QObject(host.HostWindow()), FH
     commands->SetHandler("CmdCopyAsRTF", [this] { DoCopy(FHost.CurrentFrame(), false, false, true); });
     // The plain Copy carries the RTF of the selection too when the settings ask for it.
     commands->SetHandler("CmdCopy", [this] {
+        if (RunInFocusedText(ftCopy))
+            return;
         DoCopy(FHost.CurrentFrame(), false, false, FHost.EditorOptions().IncludeRTFOnCopy);
     });
     commands->SetHandler("CmdCut", [this] {
+        if (RunInFocusedText(ftCut))
+            return;
         DoCopy(FHost.CurrentFrame(), true, false, FHost.EditorOptions().IncludeRTFOnCopy);
     });
     commands->SetHandler("CmdCopyAppend", [this] {

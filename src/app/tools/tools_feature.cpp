@@ -146,7 +146,12 @@ void TToolsFeature::SetTools()
                 action->setShortcut(QKeySequence(key));
             connect(action, &QAction::triggered, this, [this, i] { ToolClick(i); });
         }
-        action->setIcon(QIcon::fromTheme(QStringLiteral("applications-utilities")));
+        // The program's own icon where the desktop's icon theme has one under its name, else the
+        // generic tool image.
+        const QString iconName = QFileInfo(program).completeBaseName();
+        action->setIcon(!program.isEmpty() && !iconName.isEmpty() && QIcon::hasThemeIcon(iconName)
+                            ? QIcon::fromTheme(iconName)
+                            : QIcon::fromTheme(QStringLiteral("applications-utilities")));
         action->setToolTip(action->text());
         action->setStatusTip(QStringLiteral(" Launch tool in ") + tool.Application);
         action->setProperty("ToolFound", !program.isEmpty());

@@ -240,6 +240,34 @@ private Q_SLOTS:
         QCOMPARE(output.first().first().toByteArray(), QByteArray("next\n"));
     }
 
+    // The menu's clipboard commands act where the keyboard focus is: the panel, then the document.
+    void MenuClipboardCommandsFollowTheFocus()
+    {
+        TEditorControl* document = NewTestDocument(*FMain, QStringLiteral("document text"), 0, 8);
+        FMain->Output()->AddLine(QStringLiteral("panel line"));
+        FMain->show();
+        FMain->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FMain.get()));
+        FMain->Output()->ShowOutput();
+        Output()->Editor()->setFocus();
+        QTRY_VERIFY(Output()->IsFocused());
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        RunEnabledCommand(*FMain, u"CmdSelectAll");
+        RunEnabledCommand(*FMain, u"CmdCopy");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("panel line"));
+        // The read-only panel takes neither a cut nor a paste, and the document is left alone.
+        RunEnabledCommand(*FMain, u"CmdCut");
+        RunEnabledCommand(*FMain, u"CmdPaste");
+        QCOMPARE(Output()->Text(), QStringLiteral("panel line"));
+        QCOMPARE(document->Text(), QStringLiteral("document text"));
+        QCOMPARE(document->SelectedText(), QStringLiteral("document"));
+        document->setFocus();
+        QTRY_VERIFY(!Output()->IsFocused());
+        RunEnabledCommand(*FMain, u"CmdCopy");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("document"));
+        FMain->hide();
+    }
+
     void MissingToolIsShownDisabled()
     {
         TToolDefinition tool = CapturedTool("sh", QString(), QStringLiteral("Gone"));
