@@ -20,6 +20,8 @@
 #include "app/search/find_controller.h"
 #include "app/search/find_feature.h"
 #include "app/search/find_in_files_feature.h"
+#include "app/panels/file_browser_feature.h"
+#include "app/panels/panels_feature.h"
 #include "app/shell/frm_splash.h"
 #include "app/shell/main_status.h"
 #include "app/shell/window_feature.h"
@@ -193,7 +195,7 @@ void TFrmMain::CreateFeatures()
                  new TCompareFeature(*this), new TFileChangeFeature(*this), new TRecoveryFeature(*this),
                  new TExpressionFeature(*this), new TTextToolsFeature(*this), new TLayoutFeature(*this),
                  new TWorkspaceFeature(*this), new TAutomationFeature(*this), new TViewFeature(*this),
-                 new TFindInFilesFeature(*this),
+                 new TFindInFilesFeature(*this), new TPanelsFeature(*this), new TFileBrowserFeature(*this),
                  // Last: it gathers the other features' lines for the output window.
                  new TToolsFeature(*this)};
 }
@@ -277,8 +279,10 @@ void TFrmMain::showEvent(QShowEvent* event)
 
 void TFrmMain::FormShow()
 {
-    LoadDockLayout();
+    // The window takes its size first: panels laid out in a window of another size would be
+    // scaled when it is resized, and their widths would drift from run to run.
     RestoreWindowPosition();
+    LoadDockLayout();
 }
 
 void TFrmMain::AppLoaded()
