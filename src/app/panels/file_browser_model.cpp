@@ -58,9 +58,16 @@ void TFileBrowserModel::StartListing(TNode* node)
     FPending.insert(folder, node);
     const quint64 generation = FGeneration;
     FPool.start([this, folder, generation, filter = FFilter, order = FOrder, cancel = FCancel] {
+        // The nodes are made here, so that the window only links them in.
         auto post = [&](const QList<TFileBrowserItem>& items, bool final) {
+            auto nodes = std::make_shared<TNodes>();
+            nodes->reserve(items.size());
+            for (const TFileBrowserItem& item : items) {
+                nodes->push_back(std::make_unique<TNode>());
+                nodes->back()->Item = item;
+            }
             QMetaObject::invokeMethod(
-                this, [this, generation, folder, items, final] { Deliver(generation, folder, items, final); },
+                this, [this, generation, folder, nodes, final] { Deliver(generation, folder, nodes, final); },
                 Qt::QueuedConnection);
         };
         const QList<TFileBrowserItem> items = ListBrowserFolder(
@@ -71,14 +78,14 @@ void TFileBrowserModel::StartListing(TNode* node)
     });
 }
 
-void TFileBrowserModel::Deliver(quint64 generation, const QString& folder, const QList<TFileBrowserItem>& items, bool final)
+void TFileBrowserModel::Deliver(quint64 generation, const QString& folder, const std::shared_ptr<TNodes>& nodes, bool final)
 {
     if (generation != FGeneration)
         return;
     TNode* node = FPending.value(folder);
     if (!node)
         return;
-    Merge(node, items);
+    Merge(node, *nodes);
     if (!final)
         return;
     FPending.remove(folder);
@@ -93,22 +100,44 @@ void TFileBrowserModel::Deliver(quint64 generation, const QString& folder, const
     Q_EMIT FolderListed(folder);
 }
 
-void TFileBrowserModel::Merge(TNode* node, const QList<TFileBrowserItem>& items)
+void TFileBrowserModel::Merge(TNode* node, TNodes& nodes)
 {
     const QModelIndex parentIndex = node == &FRoot ? QModelIndex() : IndexOfNode(node);
-    QHash<QString, TNode*> existing;
-    existing.reserve(qsizetype(node->Children.size()));
-    for (const auto& child : node->Children)
-        existing.insert(child->Item.FilePath, child.get());
-    // New entries are appended first, then the whole level takes the order of the list read.
-    std::vector<std::unique_ptr<TNode>> added;
-    for (const TFileBrowserItem& item : items)
-        if (!existing.contains(item.FilePath)) {
-            auto child = std::make_unique<TNode>();
-            child->Item = item;
-            child->Parent = node;
-            added.push_back(std::move(child));
+    if (node->Children.empty()) {
+        if (nodes.empty())
+            return;
+        beginInsertRows(parentIndex, 0, int(nodes.size()) - 1);
+        node->Children = std::move(nodes);
+        for (int i = 0; i < int(node->Children.size()); ++i) {
+            node->Children[i]->Parent = node;
+            node->Children[i]->Row = i;
         }
+        endInsertRows();
+        return;
+    }
+    // A later, larger reading of the same level: the rows shown so far keep their nodes (the
+    // view's selection and open folders point at them), the new entries are appended, and then
+    // the whole level takes the reading's order. Only the rows shown so far are looked up by
+    // path: the reading can hold a hundred thousand entries and is walked once.
+    QHash<QString, TNode*> shown;
+    shown.reserve(qsizetype(node->Children.size()));
+    for (const auto& child : node->Children) {
+        child->Kept = false;
+        shown.insert(child->Item.FilePath, child.get());
+    }
+    std::vector<TNode*> order;
+    order.reserve(nodes.size());
+    TNodes added;
+    for (auto& incoming : nodes) {
+        if (TNode* existing = shown.value(incoming->Item.FilePath)) {
+            existing->Kept = true;
+            order.push_back(existing);
+        } else {
+            incoming->Parent = node;
+            order.push_back(incoming.get());
+            added.push_back(std::move(incoming));
+        }
+    }
     if (!added.empty()) {
         const int first = int(node->Children.size());
         beginInsertRows(parentIndex, first, first + int(added.size()) - 1);
@@ -118,32 +147,23 @@ void TFileBrowserModel::Merge(TNode* node, const QList<TFileBrowserItem>& items)
         }
         endInsertRows();
     }
-    if (existing.isEmpty())
-        return; // the rows came in the list's order already
     Q_EMIT layoutAboutToBeChanged({QPersistentModelIndex(parentIndex)});
     const QModelIndexList before = persistentIndexList();
-    std::vector<int> oldRows(node->Children.size());
-    QHash<QString, int> newRow;
-    newRow.reserve(items.size());
-    for (int i = 0; i < items.size(); ++i)
-        newRow.insert(items[i].FilePath, i);
-    std::vector<std::unique_ptr<TNode>> ordered(node->Children.size());
-    std::vector<std::unique_ptr<TNode>> leftOver;
-    for (auto& child : node->Children) {
-        const int to = newRow.value(child->Item.FilePath, -1);
-        if (to >= 0 && to < int(ordered.size()) && !ordered[to])
-            ordered[to] = std::move(child);
+    // Entries the reading no longer holds keep their place after the others.
+    TNodes owned = std::move(node->Children);
+    TNodes leftOver;
+    for (auto& child : owned) {
+        if (child->Kept || child->Row >= int(owned.size()) - int(added.size()))
+            (void)child.release(); // owned again through `order` below
         else
             leftOver.push_back(std::move(child));
     }
-    // Entries the later list no longer holds keep their place at the end.
-    int fill = 0;
-    for (auto& child : leftOver) {
-        while (ordered[fill])
-            ++fill;
-        ordered[fill] = std::move(child);
-    }
-    node->Children = std::move(ordered);
+    node->Children.clear();
+    node->Children.reserve(order.size() + leftOver.size());
+    for (TNode* n : order)
+        node->Children.emplace_back(n);
+    for (auto& n : leftOver)
+        node->Children.push_back(std::move(n));
     for (int i = 0; i < int(node->Children.size()); ++i)
         node->Children[i]->Row = i;
     for (const QModelIndex& old : before) {

@@ -46,6 +46,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QStringList mimeTypes() const override;
+    // Dragging an entry copies its name into the drop target: the file itself never moves.
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
 
 Q_SIGNALS:
@@ -61,13 +63,16 @@ private:
         std::vector<std::unique_ptr<TNode>> Children;
         bool Listed = false;
         bool Listing = false;
+        bool Kept = false; // found again in a later reading of its level
     };
+    using TNodes = std::vector<std::unique_ptr<TNode>>;
     TNode* NodeOf(const QModelIndex& index) const;
     QModelIndex IndexOfNode(const TNode* node, int column = 0) const;
     void StartListing(TNode* node);
-    // Takes entries read so far (all of them, sorted) into the node's children.
-    void Deliver(quint64 generation, const QString& folder, const QList<TFileBrowserItem>& items, bool final);
-    void Merge(TNode* node, const QList<TFileBrowserItem>& items);
+    // Takes entries read so far (all of them, sorted, made into nodes on the worker) into the
+    // node's children.
+    void Deliver(quint64 generation, const QString& folder, const std::shared_ptr<TNodes>& nodes, bool final);
+    void Merge(TNode* node, TNodes& nodes);
     QIcon IconOf(const TFileBrowserItem& item) const;
 
     TNode FRoot;

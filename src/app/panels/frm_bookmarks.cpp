@@ -20,6 +20,8 @@ TFrmBookmarks::TFrmBookmarks(TMainHost& host, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FTree);
+    // The View command's focus goes to the list.
+    setFocusProxy(FTree);
     FTree->setObjectName(QStringLiteral("BookmarksList"));
     FTree->setRootIsDecorated(false);
     FTree->setUniformRowHeights(true);

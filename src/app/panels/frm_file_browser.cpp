@@ -188,6 +188,8 @@ TFrmFileBrowser::TFrmFileBrowser(TMainHost& host, QWidget* parent)
         items[5 + (Order().Descending ? 1 : 0)]->setChecked(true);
     });
 
+    // The View command's focus goes to the list.
+    setFocusProxy(FTree);
     FTree->setObjectName(QStringLiteral("FileBrowserTree"));
     FTree->setModel(FModel);
     FTree->setUniformRowHeights(true);
@@ -195,10 +197,11 @@ TFrmFileBrowser::TFrmFileBrowser(TMainHost& host, QWidget* parent)
     FTree->setDragEnabled(true);
     FTree->setDragDropMode(QAbstractItemView::DragOnly);
     FTree->setContextMenuPolicy(Qt::CustomContextMenu);
-    FTree->header()->setStretchLastSection(false);
-    FTree->header()->setSectionResizeMode(TFileBrowserModel::fcName, QHeaderView::Stretch);
+    // Names keep a readable width in a narrow panel: the other columns scroll into view.
+    FTree->header()->setStretchLastSection(true);
+    FTree->header()->resizeSection(TFileBrowserModel::fcName, 200);
     FTree->header()->resizeSection(TFileBrowserModel::fcSize, 72);
-    FTree->header()->resizeSection(TFileBrowserModel::fcDate, 110);
+    FTree->header()->resizeSection(TFileBrowserModel::fcDate, 120);
     FTree->installEventFilter(this);
     connect(FTree, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         // A folder opens and closes by itself on a double-click.

@@ -157,6 +157,8 @@ TFrmWorkspace::TFrmWorkspace(TMainHost& host, QWidget* parent)
         if (QAction* a = FHost.Commands()->Action(command))
             FToolBar->addAction(a);
 
+    // The View command's focus goes to the list.
+    setFocusProxy(FTree);
     FTree->setObjectName(QStringLiteral("WorkspaceList"));
     FTree->setModel(FModel);
     FTree->setHeaderHidden(true);
@@ -231,9 +233,11 @@ void TFrmWorkspace::FrameChanged(TFrmEditor* frame)
         RefreshSoon();
         return;
     }
-    const TTagRec now = RowFor(frame);
-    if (FModel->Rows()[row] == now)
+    // Typing raises this at every key: only a new name or modified state is worth a look.
+    const TTagRec& shown = FModel->Rows()[row];
+    if (shown.FilePath == frame->State().Document && shown.Modified == frame->Editor()->Modified())
         return;
+    const TTagRec now = RowFor(frame);
     QList<TTagRec> rows = FModel->Rows();
     // Back to tab order first, so that mode 0 keeps meaning the tabs' order.
     if (FMode == wsOrder)

@@ -146,6 +146,30 @@ private Q_SLOTS:
         QCOMPARE(FMain->MainState().FileBrowserPanel->Direction, 1);
     }
 
+    // A large folder arrives in several readings; every entry shows once, in the final order, and
+    // the rows of the first reading keep their nodes.
+    void LargeFolderArrivesInReadingsWithoutDuplicates()
+    {
+        QTemporaryDir dir;
+        QStringList expected;
+        for (int i = 0; i < 1500; ++i) {
+            const QString name = QStringLiteral("f%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+            Touch(dir.filePath(name));
+            expected << name;
+        }
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("zfolder")));
+        std::reverse(expected.begin(), expected.end());
+        expected << QStringLiteral("zfolder");
+        Browser()->SetOrder({bsName, true});
+        QSignalSpy inserted(Model(), &QAbstractItemModel::rowsInserted);
+        Browse(dir.path());
+        // The first rows came before the rest.
+        QVERIFY(inserted.size() >= 2);
+        QCOMPARE(Level(), expected);
+        QCOMPARE(Model()->index(1500, 0).data(TFileBrowserModel::PathRole).toString(), dir.filePath(QStringLiteral("zfolder")));
+        QCOMPARE(Model()->parent(Model()->index(700, 0)), QModelIndex());
+    }
+
     void SizesPastFourGigabytes()
     {
         QTemporaryDir dir;
