@@ -22,8 +22,12 @@ TFileBrowserFeature::TFileBrowserFeature(TMainHost& host)
         FDock->setWindowTitle(caption);
         FDock->setToolTip(hint);
     });
-    connect(FDock->toggleViewAction(), &QAction::toggled, this,
-            [this](bool open) { FHost.MainState().FileBrowserPanelVisible = open; });
+    // The root is written only while the panel is open: told when the window closes, since its
+    // remembered state is read after the features are made.
+    host.AddCloseGuard([this] {
+        FHost.MainState().FileBrowserPanelVisible = FDock->toggleViewAction()->isChecked();
+        return false;
+    });
     host.DocumentsService()->SetFolderHandler([this](const QString& folder) { BrowseFolder(folder); });
     host.Commands()->SetHandler("CmdBrowseFileFolder", [this] {
         if (TFrmEditor* frame = FHost.CurrentFrame(); frame && frame->FileExists())

@@ -74,9 +74,13 @@ TPanelsFeature::TPanelsFeature(TMainHost& host)
     connect(FWorkspace, &TFrmWorkspace::CaptionChanged, FWorkspaceDock, &QDockWidget::setWindowTitle);
 
     // The open-documents list is kept only while its panel is open; showing it rebuilds it.
-    connect(FWorkspaceDock->toggleViewAction(), &QAction::toggled, this, [this](bool open) {
-        FHost.MainState().WorkspacePanelVisible = open;
-        FWorkspace->SetActive(open);
+    connect(FWorkspaceDock->toggleViewAction(), &QAction::toggled, FWorkspace, &TFrmWorkspace::SetActive);
+    FWorkspace->SetActive(FWorkspaceDock->toggleViewAction()->isChecked());
+    // The sort mode is written only while the panel is open: told when the window closes, since
+    // its remembered state is read after the features are made.
+    host.AddCloseGuard([this] {
+        FHost.MainState().WorkspacePanelVisible = FWorkspaceDock->toggleViewAction()->isChecked();
+        return false;
     });
     connect(docks, &TDockHost::PanelShown, this, [this](TDockPanel panel) {
         if (panel == dpWorkspace)

@@ -13,6 +13,7 @@
 #include "app/panels/frm_workspace.h"
 #include "app/panels/panels_feature.h"
 #include "app/shell/frm_main.h"
+#include "app/shell/frm_new.h"
 #include "app/ui/task_dialog.h"
 #include "core/panels/browser_favorites.h"
 #include "core/settings/mem_ini_file.h"
@@ -296,6 +297,18 @@ private Q_SLOTS:
         QCOMPARE(FAsked[0].MainText, QStringLiteral("Please select an item"));
         QCOMPARE(FAsked[1].MainText, QStringLiteral("Are you sure you want to remove the selected favorite file? "));
         QCOMPARE(ReadFavoriteFiles(TMemIniFile(FMain->SettingsFileName())), (QStringList{files[0], files[2], files[1], files[3]}));
+
+        // The New dialog's Favorites page offers the same files.
+        QStringList offered;
+        TFrmNew::SetResponder([&offered](TFrmNew& dialog) {
+            QTreeWidget* page = dialog.Page(TFrmNew::npFavorites);
+            for (int i = 0; i < page->topLevelItemCount(); ++i)
+                offered << page->topLevelItem(i)->text(0);
+            return TNewDialogChoice{};
+        });
+        RunEnabledCommand(*FMain, u"CmdNew");
+        TFrmNew::SetResponder(nullptr);
+        QCOMPARE(offered, (QStringList{QStringLiteral("f1.txt"), QStringLiteral("f3.txt"), QStringLiteral("f2.txt"), QStringLiteral("f4.txt")}));
     }
 
     // The places and visibility of the panels come back after a restart, and the layout file
@@ -312,9 +325,14 @@ private Q_SLOTS:
             docks->ShowPanel(dpWorkspace, false);
             docks->Panel(dpFileBrowser)->close();
             main->addDockWidget(Qt::LeftDockWidgetArea, docks->Panel(dpWorkspace));
+            TPanelsFeature::Of(main.get())->Workspace()->SetSortIndex(wsType);
             QVERIFY(main->close());
             first = ReadAll(file);
             QVERIFY(first.contains("<State>"));
+            // The open panel's sort mode is kept; the closed file browser's folder is not.
+            const TMemIniFile ini(main->SettingsFileName());
+            QCOMPARE(ini.ReadInteger(QStringLiteral("General"), QStringLiteral("LastWorkSpaceSortMode"), -1), int(wsType));
+            QVERIFY(!ini.ValueExists(QStringLiteral("General"), QStringLiteral("LastBrowserFolder")));
         }
         {
             auto main = MakeTestMainWindow(data.path());
@@ -326,6 +344,7 @@ private Q_SLOTS:
             QCOMPARE(main->dockWidgetArea(docks->Panel(dpBookmarks)), Qt::BottomDockWidgetArea);
             // An open panel is kept up to date from the start.
             QVERIFY(TPanelsFeature::Of(main.get())->Workspace()->Active());
+            QCOMPARE(TPanelsFeature::Of(main.get())->Workspace()->GetSortIndex(), int(wsType));
             QVERIFY(main->close());
         }
         QCOMPARE(ReadAll(file), first);
