@@ -135,7 +135,7 @@ QList<TFileBrowserItem> ListBrowserFolder(const QString& folder, const QString& 
         }
         items.append(std::move(item));
         if (partial && batch > 0 && items.size() == nextPartial) {
-            nextPartial *= 4;
+            nextPartial *= 8;
             QList<TFileBrowserItem> sofar = items;
             SortBrowserItems(sofar, order);
             partial(sofar);

@@ -47,7 +47,7 @@ QStringList BrowserFilterPatterns(const QString& filter);
 // Reads one folder: its subfolders (each probed for a visible entry) and its files that match
 // the filter, hidden entries left out, sorted by order. The folder path may end in a separator
 // or not. Between entries, cancelled is asked and ends the reading early with what was read;
-// after `batch` entries, and again each time four times as many were read, the entries read so
+// after `batch` entries, and again each time eight times as many were read, the entries read so
 // far are handed to partial, sorted. A folder that
 // cannot be read gives no entries; *readable (when given) says whether it could be.
 QList<TFileBrowserItem> ListBrowserFolder(const QString& folder, const QString& filter, const TBrowserOrder& order,

@@ -185,7 +185,7 @@ private Q_SLOTS:
             },
             2);
         QCOMPARE(all.size(), 40);
-        QCOMPARE(sizes, (QList<int>{2, 8, 32}));
+        QCOMPARE(sizes, (QList<int>{2, 16}));
         QVERIFY(sortedEachTime);
         int asked = 0;
         const QList<TFileBrowserItem> some = ListBrowserFolder(dir.path(), QString(), TBrowserOrder{}, [&] { return ++asked > 5; });
