@@ -38,6 +38,10 @@ public:
 
     TDocumentArea* Area() const { return FArea; }
 
+    // What opening a folder does: the file browser shows it. Without a handler the open path
+    // says a folder is not a document.
+    void SetFolderHandler(std::function<void(const QString& folder)> handler) { FFolderHandler = std::move(handler); }
+
     // The open documents: frames in tab order (main group, then split group), the current one,
     // and by handle (nullptr for a handle that has closed).
     int FrameCount() const;
@@ -170,4 +174,5 @@ private:
     int FUntitledCounter = 0;
     bool FClosingAll = false;
     bool FSavingAll = false; // a failed write is silent while Save All runs
+    std::function<void(const QString&)> FFolderHandler;
 };

@@ -164,6 +164,11 @@ bool TDocumentsService::LoadFile(const QString& fileName, bool semiLoad, int lin
         }
     }
     const QFileInfo info(path);
+    if (info.isDir() && FFolderHandler) {
+        FFolderHandler(info.absoluteFilePath());
+        FHost.SetStatusText(QString());
+        return false;
+    }
     if (info.isDir()) {
         TDialogService::ShowMessage(
             tiInformation, QStringLiteral("The folder ") + Quoted(QDir::toNativeSeparators(path)) + QStringLiteral(" is not a document"),

@@ -21,6 +21,7 @@ class TOutputService;
 struct TAppOptions;
 struct TDataFolders;
 struct TEditorOptions;
+struct TFileBrowserOptions;
 struct TMainWindowState;
 
 class TMainHost
@@ -42,6 +43,8 @@ public:
     virtual TEditorOptions& EditorOptionsForUpdate() = 0;
     // The window's remembered state: recent lists, panel states.
     virtual TMainWindowState& MainState() = 0;
+    // The file browser's root and filter, written back with the other options.
+    virtual TFileBrowserOptions& FileBrowserOptionsForUpdate() = 0;
 
     // The program's stage: still starting, shutting down. CloseSplash takes the start-up
     // window away before a question must be seen.

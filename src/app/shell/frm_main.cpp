@@ -16,6 +16,8 @@
 #include "app/language/export_feature.h"
 #include "app/language/syntax_feature.h"
 #include "app/ui/help_viewer.h"
+#include "app/panels/file_browser_feature.h"
+#include "app/panels/panels_feature.h"
 #include "app/platform/shell_open.h"
 #include "app/printing/printing_feature.h"
 #include "app/search/find_controller.h"
@@ -194,7 +196,8 @@ void TFrmMain::CreateFeatures()
                  new TCompareFeature(*this), new TFileChangeFeature(*this), new TRecoveryFeature(*this),
                  new TExpressionFeature(*this), new TTextToolsFeature(*this), new TLayoutFeature(*this),
                  new TWorkspaceFeature(*this), new TAutomationFeature(*this), new TViewFeature(*this),
-                 new TFindInFilesFeature(*this), new TPrintingFeature(*this),
+                 new TFindInFilesFeature(*this), new TPrintingFeature(*this), new TPanelsFeature(*this),
+                 new TFileBrowserFeature(*this),
                  // Last: it gathers the other features' lines for the output window.
                  new TToolsFeature(*this)};
 }
@@ -278,8 +281,10 @@ void TFrmMain::showEvent(QShowEvent* event)
 
 void TFrmMain::FormShow()
 {
-    LoadDockLayout();
+    // The window takes its size first: panels laid out in a window of another size would be
+    // scaled when it is resized, and their widths would drift from run to run.
     RestoreWindowPosition();
+    LoadDockLayout();
 }
 
 void TFrmMain::AppLoaded()

@@ -114,6 +114,7 @@ public:
     void ClearSearchHighlight() override;
     TMainCommands* Commands() const override { return FCommands; }
     TDockHost* Docks() const override { return FDocks; }
+    TFileBrowserOptions& FileBrowserOptionsForUpdate() override { return FFileBrowserOptions; }
     TOutputService* Output() const override;
     void UpdateControls() override;
     void RefreshFrame(TFrmEditor* frame) override;

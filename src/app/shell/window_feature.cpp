@@ -14,6 +14,7 @@
 #include "app/host/dock_host.h"
 #include "app/host/main_commands.h"
 #include "app/ui/ide_tab.h"
+#include "core/panels/browser_favorites.h"
 #include "core/settings/settings.h"
 #include "app/ui/task_dialog.h"
 #include "core/files/ansi_codec.h"
@@ -337,8 +338,7 @@ void TWindowFeature::CmdNewExecute()
         context.TemplateFolders << FHost.Folders().DataFolder + QStringLiteral("templates/");
     context.RecentTypes = ReadListSection(TMemIniFile(FHost.SettingsFileName()), SecRecentTypes);
     context.RecentFiles = FHost.MainState().RecentFiles;
-    if (FHost.MainState().FileBrowserPanel)
-        context.Favorites = FHost.MainState().FileBrowserPanel->Favorites;
+    context.Favorites = ReadFavoriteFiles(TMemIniFile(FHost.SettingsFileName()));
     const TNewDialogChoice choice = TFrmNew::Execute(context, FHost.HostWindow());
     switch (choice.Kind) {
     case nkNone: break;

@@ -2,6 +2,8 @@
 #include "app/editor/character_ruler.h"
 #include "app/editor/editor_control.h"
 #include "app/documents/frm_editor.h"
+#include "app/panels/file_browser_feature.h"
+#include "app/panels/frm_file_browser.h"
 #include "app/shell/frm_main.h"
 #include "app/host/main_commands.h"
 #include "app/shell/main_status.h"
@@ -9,6 +11,7 @@
 #include "core/files/ansi_codec.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QClipboard>
 #include <QSignalSpy>
 
@@ -179,13 +182,17 @@ private Q_SLOTS:
         Run(u"CmdClose");
     }
 
-    void OpeningAFolderSaysItIsNoDocument()
+    // A folder is no document: the file browser shows it instead.
+    void OpeningAFolderBrowsesIt()
     {
         const int frames = FMain->FrameCount();
+        const qsizetype asked = FAsked.size();
         QVERIFY(!FMain->LoadFile(FData.path(), false));
         QCOMPARE(FMain->FrameCount(), frames);
-        QCOMPARE(FAsked.last().MainText,
-                 QStringLiteral("The folder \"") + QDir::toNativeSeparators(FData.path()) + QStringLiteral("\" is not a document"));
+        QCOMPARE(FAsked.size(), asked);
+        TFileBrowserFeature* browser = TFileBrowserFeature::Of(FMain.get());
+        QCOMPARE(browser->Browser()->CurrentRoot(), QFileInfo(FData.path()).absoluteFilePath() + u'/');
+        QVERIFY(browser->Dock()->toggleViewAction()->isChecked());
     }
 
     void SplitViewPanesShareTheText()

@@ -310,12 +310,12 @@ private Q_SLOTS:
         {
             TMainFixture f(data.path());
             TDockHost* docks = f.Main->Docks();
-            QVERIFY(!f.Main->Commands()->Action(u"CmdViewBookmarkWindow")->isEnabled());
+            QVERIFY(!f.Main->Commands()->Action(u"CmdViewFunctionList")->isEnabled());
             QDockWidget* functions = docks->AddPanel(dpFunctions, new QLabel(QStringLiteral("f")));
-            QDockWidget* bookmarks = docks->AddPanel(dpBookmarks, new QLabel(QStringLiteral("b")));
-            // Find in files has added its panel already.
+            // Find in files and the panels feature have added theirs already.
+            QDockWidget* bookmarks = docks->Panel(dpBookmarks);
             QDockWidget* results = docks->Panel(dpSearchResults);
-            QVERIFY(results);
+            QVERIFY(bookmarks && results);
             QCOMPARE(functions->windowTitle(), QStringLiteral("Functions"));
             QCOMPARE(f.Main->dockWidgetArea(functions), Qt::RightDockWidgetArea);
             QCOMPARE(f.Main->dockWidgetArea(bookmarks), Qt::BottomDockWidgetArea);
@@ -343,7 +343,7 @@ private Q_SLOTS:
         TMainFixture f(data.path());
         TDockHost* docks = f.Main->Docks();
         QDockWidget* functions = docks->AddPanel(dpFunctions, new QLabel(QStringLiteral("f")));
-        QDockWidget* bookmarks = docks->AddPanel(dpBookmarks, new QLabel(QStringLiteral("b")));
+        QDockWidget* bookmarks = docks->Panel(dpBookmarks);
         QVERIFY(docks->LoadLayout(f.Main->DockLayoutFile()));
         QCOMPARE(f.Main->dockWidgetArea(bookmarks), Qt::LeftDockWidgetArea);
         QVERIFY(bookmarks->isVisible());
