@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -25,6 +26,11 @@ TEditFeature::TEditFeature(TMainHost& host) : QObject(host.HostWindow()), FHost(
     TMainCommands* commands = host.Commands();
     commands->SetHandler("CmdUndo", [editor] { if (auto* e = editor()) e->Undo(); });
     commands->SetHandler("CmdRedo", [editor] { if (auto* e = editor()) e->Redo(); });
+    // Files dragged onto the text open as documents rather than their names being typed in.
+    connect(host.DocumentsService(), &TDocumentsService::FrameCreated, this, [this](TFrmEditor* f) {
+        for (TEditorControl* view : f->findChildren<TEditorControl*>())
+            view->viewport()->installEventFilter(this);
+    });
     commands->SetHandler("CmdPaste", [this, &host, editor] {
         if (RunInFocusedText(ftPaste) || PasteFileList())
             return;
@@ -164,4 +170,46 @@ bool TEditFeature::PasteFileList()
     default: break;
     }
     return true;
+}
+
+namespace {
+
+// The local files a drag carries; empty when it carries anything else.
+QStringList DraggedFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        files << url.toLocalFile();
+    }
+    return files;
+}
+
+} // namespace
+
+bool TEditFeature::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DragEnter || type == QEvent::DragMove) {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!DraggedFiles(drag->mimeData()).isEmpty()) {
+            drag->acceptProposedAction();
+            return true;
+        }
+    } else if (type == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList files = DraggedFiles(drop->mimeData());
+        if (!files.isEmpty()) {
+            drop->acceptProposedAction();
+            QList<QPair<QString, int>> list;
+            for (const QString& file : files)
+                list.append({file, -1});
+            FHost.DocumentsService()->OpenFiles(list);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -10,6 +10,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace {
 
 struct TPanelDef
@@ -82,7 +84,17 @@ void TDockHost::ShowPanel(TDockPanel panel, bool focus)
     dock->show();
     dock->raise();
     if (focus && dock->widget()) {
-        dock->widget()->setFocus(Qt::OtherFocusReason);
+        // A panel that takes no focus itself hands it to its first control that does.
+        QWidget* target = dock->widget();
+        if (!target->focusProxy() && target->focusPolicy() == Qt::NoFocus) {
+            const QList<QWidget*> children = target->findChildren<QWidget*>();
+            const auto takes = std::find_if(children.begin(), children.end(), [](const QWidget* w) {
+                return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden();
+            });
+            if (takes != children.end())
+                target = *takes;
+        }
+        target->setFocus(Qt::OtherFocusReason);
         dock->activateWindow();
     }
     Q_EMIT PanelShown(panel);

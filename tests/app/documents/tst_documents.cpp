@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QClipboard>
+#include <QMimeData>
+#include <QUrl>
 #include <QSignalSpy>
 
 namespace {
@@ -223,6 +225,40 @@ private Q_SLOTS:
         Run(u"CmdSplitHorizontal");
         QVERIFY(!frame->State().IsInSplitMode);
         QVERIFY(!frame->SecondRuler()->isVisible());
+        FAnswers = {2};
+        Run(u"CmdClose");
+    }
+
+    // Files dropped on a document's text open as documents; dropped text is still typed in.
+    void FilesDroppedOnTheTextOpen()
+    {
+        const QString path = FData.path() + QStringLiteral("/dropped.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("dropped text\n") > 0);
+        file.close();
+        Run(u"CmdNewTxtFile");
+        TFrmEditor* target = FMain->CurrentFrame();
+        QWidget* viewport = Editor()->viewport();
+        const auto drop = [viewport](QMimeData* data) {
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &enter);
+            QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &dropped);
+            return enter.isAccepted() && dropped.isAccepted();
+        };
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(path)});
+        files.setText(path);
+        QVERIFY(drop(&files));
+        QCOMPARE(FMain->FrameCount(), 2);
+        QCOMPARE(FMain->CurrentFrame()->State().Document, path);
+        QCOMPARE(target->Editor()->Text(), QString());
+        FMain->CloseFrame(FMain->CurrentFrame(), false);
+        QMimeData text;
+        text.setText(QStringLiteral("typed"));
+        drop(&text);
+        QCOMPARE(FMain->FrameCount(), 1);
+        QCOMPARE(target->Editor()->Text(), QStringLiteral("typed"));
         FAnswers = {2};
         Run(u"CmdClose");
     }

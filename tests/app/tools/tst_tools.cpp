@@ -248,8 +248,7 @@ private Q_SLOTS:
         FMain->show();
         FMain->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(FMain.get()));
-        FMain->Output()->ShowOutput();
-        Output()->Editor()->setFocus();
+        FMain->Output()->ShowOutput(true);
         QTRY_VERIFY(Output()->IsFocused());
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         RunEnabledCommand(*FMain, u"CmdSelectAll");
