@@ -36,17 +36,6 @@ int WidthStyle(int style)
     return style & (fsBold | fsItalic | kStyleAltFont);
 }
 
-// The index of the run that holds offset, or -1.
-int RunAt(const std::vector<TStyleRun>& runs, int offset)
-{
-    auto it = std::upper_bound(runs.begin(), runs.end(), offset,
-                               [](int value, const TStyleRun& run) { return value < run.Start; });
-    if (it == runs.begin())
-        return -1;
-    --it;
-    return offset < it->Start + it->Length ? int(it - runs.begin()) : -1;
-}
-
 }  // namespace
 
 // Character widths in the print fonts, measured a block of 256 code points at a time when a
@@ -279,7 +268,7 @@ void TPlusMemoPrinter::DrawLine(QPainter& painter, int lineIndex, int left, int 
             ++i;
             continue;
         }
-        const int runIndex = RunAt(runs, i);
+        const int runIndex = RunIndexAt(runs, i);
         int pieceEnd = end;
         if (runIndex >= 0) {
             pieceEnd = std::min(end, runs[runIndex].Start + runs[runIndex].Length);

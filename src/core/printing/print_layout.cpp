@@ -24,17 +24,6 @@ std::vector<TStyleRun> CutRuns(const std::vector<TStyleRun>& runs, int from, int
     return cut;
 }
 
-// The index of the run that holds offset, or -1.
-int RunIndexAt(const std::vector<TStyleRun>& runs, int offset)
-{
-    auto it = std::upper_bound(runs.begin(), runs.end(), offset,
-                               [](int value, const TStyleRun& run) { return value < run.Start; });
-    if (it == runs.begin())
-        return -1;
-    --it;
-    return offset < it->Start + it->Length ? int(it - runs.begin()) : -1;
-}
-
 bool IsBlank(char32_t c)
 {
     return c == U' ' || c == U'\t';
@@ -84,6 +73,16 @@ TPrintBuffer BuildPrintBuffer(IFormattedSource& source, bool selection, bool pla
     if (buffer.Paragraphs.empty())
         buffer.Paragraphs.emplace_back();
     return buffer;
+}
+
+int RunIndexAt(const std::vector<TStyleRun>& runs, int offset)
+{
+    auto it = std::upper_bound(runs.begin(), runs.end(), offset,
+                               [](int value, const TStyleRun& run) { return value < run.Start; });
+    if (it == runs.begin())
+        return -1;
+    --it;
+    return offset < it->Start + it->Length ? int(it - runs.begin()) : -1;
 }
 
 int StyleAt(const TPrintParagraph& paragraph, int offset)

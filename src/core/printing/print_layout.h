@@ -89,6 +89,8 @@ struct TPrintLine {
 
 // The style bits in effect at an offset of a paragraph (0 outside every run).
 int StyleAt(const TPrintParagraph& paragraph, int offset);
+// The index of the run that holds offset, or -1.
+int RunIndexAt(const std::vector<TStyleRun>& runs, int offset);
 
 // The x position after a tab at x: the next multiple of the tab stop counted from the column's
 // left edge (a tab stop of 0 or less moves nothing).
