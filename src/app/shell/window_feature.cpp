@@ -1,5 +1,6 @@
 #include "app/shell/window_feature.h"
 
+#include "app/compare/compare_feature.h"
 #include "app/documents/documents_service.h"
 #include "app/host/main_host.h"
 #include "core/files/data_folders.h"
@@ -382,8 +383,19 @@ void TWindowFeature::CmdFileHistoryExecute()
             FHost.AppOptionsForUpdate().Backup = 3;
         return;
     }
-    TFrmFileHistory dialog(FHost.CurrentFrame()->State().Document, FHost.HostWindow());
+    const QString document = FHost.CurrentFrame()->State().Document;
+    TFrmFileHistory dialog(document, FHost.HostWindow());
     connect(&dialog, &TFrmFileHistory::OpenRevision, this, [this](const QString& file) { FHost.LoadFile(file, false); });
+    // The comparison opens once the dialog is gone: a modal dialog would keep the compare window
+    // from taking any input.
+    QString revision;
+    connect(&dialog, &TFrmFileHistory::CompareRevision, this, [&revision, &dialog](const QString& file) {
+        revision = file;
+        dialog.accept();
+    });
     dialog.exec();
+    if (!revision.isEmpty())
+        if (TCompareFeature* compare = TCompareFeature::Of(FHost.HostWindow()))
+            compare->OpenCompareWindow(revision, document);
 }
 

@@ -1,11 +1,13 @@
 #include "quill_app_test.h"
 #include "quill_main_window.h"
 #include "quill_disk.h"
+#include "app/compare/frm_compare.h"
 #include "app/documents/documents_service.h"
 #include "app/shell/window_feature.h"
 #include "app/editor/editor_control.h"
 #include "app/documents/document_area.h"
 #include "app/documents/frm_editor.h"
+#include "app/shell/frm_file_history.h"
 #include "app/shell/frm_goto.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/frm_new.h"
@@ -27,6 +29,7 @@
 #include <QUrl>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -609,6 +612,31 @@ private Q_SLOTS:
         FAnswers = {1};
         Run(u"CmdFileHistory");
         QCOMPARE(FMain->AppOptions().Backup, 3);
+    }
+
+    // "Compare..." in File History compares the chosen revision with the file as it is now.
+    void FileHistoryComparesARevisionWithTheCurrentFile()
+    {
+        const QString path = File(QStringLiteral("revised.txt"), "now\n");
+        QDir().mkpath(FData.path() + QStringLiteral("/__history"));
+        WriteFile(FData.path() + QStringLiteral("/__history/revised.txt.~1~"), "then\n");
+        QVERIFY(FMain->LoadFile(path, false));
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* history = qobject_cast<TFrmFileHistory*>(w)) {
+                    history->List()->setCurrentItem(history->List()->topLevelItem(0));
+                    for (QPushButton* b : history->findChildren<QPushButton*>())
+                        if (b->text() == u"&Compare...")
+                            b->click();
+                }
+        });
+        Run(u"CmdFileHistory");
+        TFrmCompare* compare = TFrmCompare::Instance();
+        QVERIFY(compare);
+        QCOMPARE(compare->Lines(csSide2).value(0), QStringLiteral("then"));
+        QCOMPARE(compare->Lines(csSide1).value(0), QStringLiteral("now"));
+        compare->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void ATemplateBecomesAnUnmodifiedUntitledDocument()
