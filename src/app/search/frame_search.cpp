@@ -624,14 +624,14 @@ bool TFrameSearch::JumpToSearchHighlight(bool forward)
     return true;
 }
 
-void TFrameSearch::DoJumpToNextSearchHighligh()
+bool TFrameSearch::DoJumpToNextSearchHighligh()
 {
-    JumpToSearchHighlight(true);
+    return JumpToSearchHighlight(true);
 }
 
-void TFrameSearch::DoJumpToPreviousSearchHighligh()
+bool TFrameSearch::DoJumpToPreviousSearchHighligh()
 {
-    JumpToSearchHighlight(false);
+    return JumpToSearchHighlight(false);
 }
 
 int TFrameSearch::DoBookmarkWord(const QString& text, bool goForward, bool regEx, bool wholeDocument,

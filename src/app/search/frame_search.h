@@ -73,8 +73,9 @@ public:
     void DoHighlightWord(const QString& word, bool wholeWord, bool regEx, bool matchCase);
     void DoHighlightTempWord(const QString& word);
     void DoClearSearchHighlight();
-    void DoJumpToNextSearchHighligh();
-    void DoJumpToPreviousSearchHighligh();
+    // The next or previous hit of the search highlight from the caret's line; false when there is none.
+    bool DoJumpToNextSearchHighligh();
+    bool DoJumpToPreviousSearchHighligh();
     bool HasSearchHighlight = false;
 
     // Sets a bookmark on every line holding a hit; returns the number of lines that hold one.

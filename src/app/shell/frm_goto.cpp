@@ -200,6 +200,13 @@ QList<int> TFrmGoTo::MarkedLines() const
 bool TFrmGoTo::Step(bool forward)
 {
     const int kind = FKind ? FKind->currentIndex() : gkLine;
+    if (kind == gkSearchHighlight) {
+        if (!FSearchHighlightStep || !FSearchHighlightStep(forward))
+            return false;
+        FFrame->AddNavigationLocation();
+        FJumped = true;
+        return true;
+    }
     const QList<int> lines = MarkedLines();
     if (lines.isEmpty()) {
         if (kind == gkBookmark)

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -31,8 +33,12 @@ public:
     // The OK button: a Line or Column jump, then the dialog closes; false when the value is
     // not a number.
     bool JumpNow();
-    // Next or Previous for bookmarks and modified lines; false when there is none.
+    // Next or Previous for bookmarks, modified lines and the search highlight; false when there
+    // is none.
     bool Step(bool forward);
+    // How the search highlight's next or previous hit is reached (the find feature's); without
+    // it that entry finds nothing.
+    void SetSearchHighlightStep(std::function<bool(bool forward)> step) { FSearchHighlightStep = std::move(step); }
 
 Q_SIGNALS:
     void StatusMessage(const QString& text);
@@ -43,6 +49,7 @@ private:
     QList<int> MarkedLines() const;
 
     TFrmEditor* FFrame;
+    std::function<bool(bool forward)> FSearchHighlightStep;
     bool FLineOnly;
     QString FSettingsFile;
     int FStartLine = 0;

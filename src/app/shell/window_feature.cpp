@@ -3,6 +3,8 @@
 #include "app/compare/compare_feature.h"
 #include "app/documents/documents_service.h"
 #include "app/host/main_host.h"
+#include "app/search/find_controller.h"
+#include "app/search/frame_search.h"
 #include "core/files/data_folders.h"
 #include "app/editor/editor_control.h"
 #include "app/documents/document_area.h"
@@ -362,6 +364,11 @@ void TWindowFeature::CmdGoToExecute(bool lineOnly)
         return;
     TFrmGoTo dialog(FHost.CurrentFrame(), lineOnly, FHost.SettingsFileName(), FHost.HostWindow());
     connect(&dialog, &TFrmGoTo::StatusMessage, this, [this](const QString& text) { FHost.SetStatusText(text); });
+    if (TFindController* find = TFindController::Of(FHost.HostWindow()))
+        dialog.SetSearchHighlightStep([find, frame = FHost.CurrentFrame()](bool forward) {
+            TFrameSearch* search = find->Search(frame);
+            return forward ? search->DoJumpToNextSearchHighligh() : search->DoJumpToPreviousSearchHighligh();
+        });
     dialog.exec();
     FHost.UpdateControls();
 }

@@ -15,6 +15,8 @@
 #include "app/shell/frm_switcher.h"
 #include "app/shell/frm_window_manager.h"
 #include "app/host/main_commands.h"
+#include "app/search/find_controller.h"
+#include "app/search/frame_search.h"
 #include "app/shell/main_status.h"
 #include "app/ui/ide_tab.h"
 #include "app/ui/progress_display.h"
@@ -504,6 +506,22 @@ private Q_SLOTS:
         doc->Editor()->SetLineMark(2, lmBookmark, true);
         QVERIFY(marks.Step(true));
         QCOMPARE(doc->Editor()->CaretParagraph(), 2);
+
+        // Search Highlight steps through the highlighted word's hits, through the real command.
+        TFindController::Of(FMain.get())->Search(doc)->DoHighlightWord(QStringLiteral("7"), true, false, false);
+        doc->Editor()->SetCaret(0, 0);
+        QList<int> reached;
+        QTimer::singleShot(0, [&reached, doc] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* go = qobject_cast<TFrmGoTo*>(w); go && go->isVisible()) {
+                    go->Kind()->setCurrentIndex(TFrmGoTo::gkSearchHighlight);
+                    for (const bool forward : {true, false})
+                        reached << (go->Step(forward) ? doc->Editor()->CaretParagraph() : -1);
+                    go->reject();
+                }
+        });
+        Run(u"CmdGoTo");
+        QCOMPARE(reached, (QList<int>{6, 6}));
     }
 
     void NewOfARecentTypeGoesToTheFrontOfTheRecentTypes()
