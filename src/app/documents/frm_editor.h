@@ -136,7 +136,7 @@ public:
     bool HasBookmarks() const;
     // Folds or unfolds the fold that starts on paragraph, in both panes.
     void ToggleFold(int paragraph);
-    // The hint for the pointer resting at pos (editor coordinates) on a paragraph: over an address
+    // The hint for the pointer resting at pos (the text area's coordinates) on a paragraph: over an address
     // that Ctrl+click opens, how to follow it; over the first line of a collapsed fold, the hidden
     // text; otherwise none.
     QString HoverHint(TEditorControl* editor, const QPoint& pos, int paragraph) const;

@@ -388,7 +388,7 @@ Q_SIGNALS:
     void ZoomRequested(int steps);
     // The context menu is asked for at a global position (the right button, the menu key).
     void ContextMenuRequested(const QPoint& globalPos);
-    // The pointer rested for the hover delay at pos (widget coordinates) on the paragraph's line
+    // The pointer rested for the hover delay at pos (the text area's coordinates) on the paragraph's line
     // (-1 below the last line); HoverEnded follows when it moves on or a key is pressed.
     void HoverStarted(const QPoint& pos, int paragraph);
     void HoverEnded();
