@@ -7,6 +7,7 @@
 #include "core/panels/path_shortening.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -161,6 +162,32 @@ void TFrmBookmarks::Jump(int row)
     editor->SetCaret(std::min(FRows[row].Paragraph, editor->ParagraphCount() - 1), 0);
     editor->CenterCaret();
     editor->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrmBookmarks::FillDropDown(QMenu* menu)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Refresh();
+    menu->clear();
+    const QIcon icon = FHost.Commands()->Action(u"CmdToggleBookmark")->icon();
+    for (int i = 0; i < FRows.size(); ++i) {
+        const TBookData& row = FRows[i];
+        QString hint;
+        const QString text = BookmarkMenuText(row.Document, row.Paragraph, row.Text, &hint);
+        QAction* item = menu->addAction(icon, text);
+        item->setToolTip(hint);
+        const TBookData chosen = row;
+        connect(item, &QAction::triggered, this, [this, chosen] {
+            // The list may have changed since the menu opened: find the row again.
+            for (int r = 0; r < FRows.size(); ++r)
+                if (FRows[r].ChildHandle == chosen.ChildHandle && FRows[r].Paragraph == chosen.Paragraph) {
+                    FTree->setCurrentItem(FTree->topLevelItem(r));
+                    Jump(r);
+                    return;
+                }
+        });
+    }
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void TFrmBookmarks::DeleteBookmark()

@@ -41,6 +41,9 @@ public:
     void DeleteBookmark();
     void ClearDocumentBookmarks();
     void ClearAllBookmarks();
+    // The bookmark button's drop-down: one entry per row in the list's order; choosing one
+    // focuses its row and jumps to it.
+    void FillDropDown(QMenu* menu);
     // The context menu with its items enabled for the list as it stands.
     QMenu* ContextMenu();
 

@@ -114,6 +114,8 @@ TPanelsFeature::TPanelsFeature(TMainHost& host)
     commands->SetHandler("CmdOrganizeFavorites", [this] { CmdOrganizeFavoritesExecute(); });
     if (QMenu* favorites = commands->Menu(u"MenuFavorites"))
         connect(favorites, &QMenu::aboutToShow, this, [this, favorites] { RefreshFavoritesMenu(favorites); });
+    if (QMenu* list = commands->Menu(u"CmdToggleBookmarkList"))
+        connect(list, &QMenu::aboutToShow, FBookmarks, [this, list] { FBookmarks->FillDropDown(list); });
     FBookmarks->Refresh();
 }
 

@@ -106,9 +106,6 @@ TViewFeature::TViewFeature(TMainHost& host)
     commands->SetHandler("CmdSearchOnline", [this] { SearchOnline(); });
     commands->SetHandler("CmdSyntaxSensativeHelp", [this] { SyntaxHelp(); });
 
-    if (QMenu* list = commands->Menu(u"CmdToggleBookmarkList"))
-        connect(list, &QMenu::aboutToShow, this, [this, list] { FillBookmarkList(list); });
-
     connect(host.DocumentsService(), &TDocumentsService::FrameCreated, this, &TViewFeature::FrameCreated);
     ApplyOptions();
 }
@@ -147,36 +144,6 @@ void TViewFeature::FrameCreated(TFrmEditor* frame)
     for (TCharacterRuler* ruler : {frame->Ruler(), frame->SecondRuler()})
         connect(ruler, &TCharacterRuler::ColumnDoubleClicked, this,
                 [this](int column) { AskRightLine(column); });
-}
-
-void TViewFeature::FillBookmarkList(QMenu* menu)
-{
-    menu->clear();
-    const QIcon icon = FHost.Commands()->Action(u"CmdToggleBookmark")->icon();
-    for (int i = 0; i < FHost.FrameCount(); ++i) {
-        TFrmEditor* frame = FHost.FrameAt(i);
-        const qint64 handle = frame->Handle();
-        const QString name = QFileInfo(frame->State().Document).fileName();
-        for (int line : frame->Editor()->LineMarks(lmBookmark)) {
-            QString text = frame->Editor()->Paragraph(line).trimmed();
-            QString hint;
-            if (text.size() > 100) {
-                hint = text;
-                text = text.left(100) + QStringLiteral(" ...");
-            }
-            QAction* item = menu->addAction(icon, QStringLiteral("%1 - (%2) %3").arg(name).arg(line + 1).arg(text));
-            item->setToolTip(hint);
-            connect(item, &QAction::triggered, this, [this, handle, line] {
-                TFrmEditor* target = FHost.FrameByHandle(handle);
-                if (!target || !FHost.ActivateFrame(target))
-                    return;
-                target->AddNavigationLocation();
-                target->Editor()->SetCaret(std::min(line, target->Editor()->ParagraphCount() - 1), 0);
-                target->Editor()->CenterCaret();
-                target->Editor()->setFocus();
-            });
-        }
-    }
 }
 
 void TViewFeature::ApplyToAllFrames()

@@ -36,7 +36,6 @@ private:
     void Toggle(const char* command, const std::function<void(TEditorOptions&, bool)>& apply);
     void ApplyToAllFrames();
     // The toolbar bookmark button's list: every bookmark of every open document.
-    void FillBookmarkList(QMenu* menu);
     void SetFontSize(int size);
     bool MatchSection(TFrmEditor* frame);
     void AskRightLine(int column);

@@ -154,6 +154,20 @@ private Q_SLOTS:
         QCOMPARE(BookRows(), (QStringList{QStringLiteral("h1.txt:1"), QStringLiteral("h2.txt:2"), QStringLiteral("h1.txt:3")}));
         Bookmarks()->HeaderClicked(bcLine);
         QCOMPARE(BookRows(), (QStringList{QStringLiteral("h1.txt:3"), QStringLiteral("h2.txt:2"), QStringLiteral("h1.txt:1")}));
+        // The bookmark button's drop-down lists the rows in the panel's order; an entry focuses
+        // its row and jumps to it.
+        QMenu* list = FMain->Commands()->Menu(u"CmdToggleBookmarkList");
+        QVERIFY(list);
+        Q_EMIT list->aboutToShow();
+        QStringList entries;
+        for (QAction* entry : list->actions())
+            entries << entry->text();
+        QCOMPARE(entries, (QStringList{QStringLiteral("h1.txt - (3) z"), QStringLiteral("h2.txt - (2) q"),
+                                       QStringLiteral("h1.txt - (1) x")}));
+        list->actions().at(1)->trigger();
+        QCOMPARE(FMain->CurrentFrame(), two);
+        QCOMPARE(two->Editor()->CaretParagraph(), 1);
+        QCOMPARE(Bookmarks()->Tree()->indexOfTopLevelItem(Bookmarks()->Tree()->currentItem()), 1);
         Bookmarks()->Tree()->setCurrentItem(Bookmarks()->Tree()->topLevelItem(0));
         Bookmarks()->ClearDocumentBookmarks();
         QVERIFY(!one->HasBookmarks());
