@@ -865,6 +865,42 @@ void TEditorControl::ReplaceRangeUtf8(int start, int length, QByteArrayView utf8
     FlushChanges();
 }
 
+QByteArrayView TEditorControl::ParagraphsUtf8(int first, int last) const
+{
+    const_cast<TEditorControl*>(this)->FlushChanges();
+    const int count = ParagraphCount();
+    first = std::clamp(first, 0, count - 1);
+    last = std::clamp(last, first, count - 1);
+    const long from = ParagraphStartByte(first);
+    const long to = ParagraphEndByte(last);
+    const auto* text = reinterpret_cast<const char*>(
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+    return QByteArrayView(text, qsizetype(to - from));
+}
+
+void TEditorControl::ReplaceParagraphsUtf8(int first, int last, QByteArrayView utf8)
+{
+    const QByteArrayView old = ParagraphsUtf8(first, last);
+    const long from = ParagraphStartByte(std::clamp(first, 0, ParagraphCount() - 1));
+    const qsizetype most = std::min(old.size(), utf8.size());
+    qsizetype prefix = std::mismatch(old.begin(), old.begin() + most, utf8.begin()).first - old.begin();
+    // Never inside a character: back to the start of the one the difference falls in.
+    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    while (prefix > 0 && prefix < old.size() && continuation(old[prefix]))
+        --prefix;
+    if (prefix == old.size() && prefix == utf8.size())
+        return;
+    qsizetype suffix = 0;
+    while (suffix < std::min(old.size(), utf8.size()) - prefix
+           && old[old.size() - 1 - suffix] == utf8[utf8.size() - 1 - suffix])
+        ++suffix;
+    while (suffix > 0 && continuation(old[old.size() - suffix]))
+        --suffix;
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from + prefix), from + old.size() - suffix);
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size() - prefix - suffix), utf8.data() + prefix);
+    FlushChanges();
+}
+
 qsizetype TEditorControl::ReplaceHits(std::span<const TTextHit> hits, qsizetype offset)
 {
     // A read-only control would refuse each replacement while the bookkeeping below assumed it made.

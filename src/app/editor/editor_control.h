@@ -224,6 +224,13 @@ public:
     void ReplaceRange(int start, int length, const QString& text);
     // The same with the new text in UTF-8 (valid UTF-8; nothing is converted on the way).
     void ReplaceRangeUtf8(int start, int length, QByteArrayView utf8);
+    // The paragraphs first to last in UTF-8, with the line breaks between them but not the last
+    // one's, read where they lie (valid until the next change).
+    QByteArrayView ParagraphsUtf8(int first, int last) const;
+    // Puts utf8 (valid UTF-8) in place of what ParagraphsUtf8(first, last) gives, as one edit of
+    // the stretch between what the two have in common at their ends; nothing when they are equal.
+    // Whole-document line commands go this way without a QString of the text.
+    void ReplaceParagraphsUtf8(int first, int last, QByteArrayView utf8);
     // Text the file gained at its end: no undo step, no changed-line marks, and the document stays
     // as unmodified as it was, for it is still what the file holds.
     void AppendFromFile(QByteArrayView utf8);

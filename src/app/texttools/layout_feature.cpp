@@ -690,20 +690,22 @@ void TLayoutFeature::DoIndent(TFrmEditor* frame, bool indent)
     const int caretLine = editor->ParagraphFromPosition(caret);
     const int anchorColumn = anchor - editor->ParagraphStart(anchorLine);
     const int caretColumn = caret - editor->ParagraphStart(caretLine);
-    QStringList old;
-    QStringList lines;
-    for (int i = first; i <= last; ++i) {
-        old.append(editor->Paragraph(i));
-        lines.append(IndentParagraph(old.back(), step).value_or(old.back()));
-    }
+    // The two ends' lines tell how far their columns move.
+    const auto change = [&](int line) {
+        const QString text = editor->Paragraph(line);
+        return int(IndentParagraph(text, step).value_or(text).size() - text.size());
+    };
+    const int anchorChange = change(anchorLine);
+    const int caretChange = anchorLine == caretLine ? anchorChange : change(caretLine);
     const auto moved = [&](int line, int column) {
         if (line < first || line > last)
             return column;
-        const int change = int(lines[line - first].size() - old[line - first].size());
-        return change > 0 ? (column > 0 ? column + change : 0) : std::max(0, column + change);
+        const int by = line == anchorLine ? anchorChange : caretChange;
+        return by > 0 ? (column > 0 ? column + by : 0) : std::max(0, column + by);
     };
     editor->BeginUpdate();
-    ReplaceParagraphs(editor, first, old, lines);
+    // In UTF-8 where the text lies: Select All + Indent of a large file decodes nothing.
+    editor->ReplaceParagraphsUtf8(first, last, IndentParagraphsUtf8(editor->ParagraphsUtf8(first, last), step));
     const int a = editor->ParagraphStart(anchorLine) + moved(anchorLine, anchorColumn);
     const int c = editor->ParagraphStart(caretLine) + moved(caretLine, caretColumn);
     if (hadSelection)

@@ -40,6 +40,48 @@ std::optional<QString> IndentParagraph(const QString& text, const TIndentStep& s
     return text.mid(spaces);
 }
 
+QByteArray IndentParagraphsUtf8(QByteArrayView text, const TIndentStep& step)
+{
+    const int width = std::max(step.Width, 1);
+    const char unit = step.UseSpaces ? ' ' : '\t';
+    const qsizetype growth = step.Indent ? (step.UseSpaces ? width : 1) : 0;
+    QByteArray out;
+    const qsizetype lines = std::count(text.begin(), text.end(), '\n') + 1;
+    out.reserve(text.size() + (step.Indent ? lines * growth : 0));
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (true) {
+        const char* lineEnd = p;
+        while (lineEnd != end && *lineEnd != '\n' && *lineEnd != '\r')
+            ++lineEnd;
+        const char* body = p;
+        const bool onlyUnit = std::all_of(p, lineEnd, [unit](char c) { return c == unit; });
+        if (p != lineEnd && !onlyUnit) {
+            if (step.Indent) {
+                out.append(growth, unit);
+            } else if (!step.UseSpaces && *p == '\t') {
+                ++body;
+            } else {
+                const char* spaces = p;
+                while (spaces != lineEnd && spaces - p < width && *spaces == ' ')
+                    ++spaces;
+                body = spaces;
+            }
+        }
+        // The line and its break as they were.
+        const char* next = lineEnd;
+        if (next != end && *next == '\r')
+            ++next;
+        if (next != end && *next == '\n' && (next == lineEnd || next[-1] == '\r'))
+            ++next;
+        out.append(body, next - body);
+        if (next == end)
+            break;
+        p = next;
+    }
+    return out;
+}
+
 std::optional<QStringList> IndentBlockRows(const QStringList& rows, const TIndentStep& step)
 {
     const int width = std::max(step.Width, 1);

@@ -5,6 +5,8 @@
 // block's rows), move selections, or touch a document.
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,11 @@ struct TIndentStep {
 //   Spaces: paragraphs that are empty or only spaces are left alone; indent puts Width spaces in
 //           front; unindent takes away as many leading spaces as there are, up to Width.
 std::optional<QString> IndentParagraph(const QString& text, const TIndentStep& step);
+
+// IndentParagraph over a run of paragraphs in UTF-8 with their line breaks (CR LF, LF or CR), all
+// in one pass and without decoding: the rules look only at the leading tabs and spaces. Returns
+// the text as it becomes.
+QByteArray IndentParagraphsUtf8(QByteArrayView text, const TIndentStep& step);
 
 // The rows of a column block (its text within the block, top to bottom), or nothing when nothing
 // is to be done.

@@ -411,6 +411,9 @@ private Q_SLOTS:
             << false << "CmdUnindentBlock" << "\ta\n      b\nc" << 0 << 12 << "a\n  b\nc";
         QTest::newRow("spaces without a selection past the line start")
             << true << "CmdIndentBlock" << "ab\ncd" << 1 << 0 << "    ab\ncd";
+        QTest::newRow("CR LF breaks and characters beyond ASCII stay as they were")
+            << false << "CmdIndentBlock" << "\u00e9\r\n  \u65e5\U0001F600\r\n\r\nx" << 0 << 13
+            << "\t\u00e9\r\n\t  \u65e5\U0001F600\r\n\r\n\tx";
         QTest::newRow("space unindent takes at most the tab width") << true << "CmdUnindentBlock" << "      a\n  b\n" << 0 << 12
                                                                     << "  a\nb\n";
     }

@@ -42,6 +42,32 @@ private Q_SLOTS:
         QCOMPARE(Shown(IndentParagraph(text, {indent, spaces, 4})), expected);
     }
 
+    // The one-pass UTF-8 form used for whole documents follows the paragraph rule line by line and
+    // keeps every kind of line break and every non-ASCII character as it was.
+    void IndentsUtf8ParagraphsLikeOneByOne()
+    {
+        const QStringList paragraphs{QStringLiteral("a"), QString(), QStringLiteral("\t\t"), QStringLiteral("\t\ta"),
+                                     QStringLiteral("      a"), QStringLiteral("\ta"), QStringLiteral("   "),
+                                     QStringLiteral("  a"), QStringLiteral("\u00e9 \u00fc"), QStringLiteral("  \u65e5\U0001F600"),
+                                     QString()};
+        const QStringList breaks{QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")};
+        for (const bool indent : {true, false})
+            for (const bool spaces : {true, false}) {
+                const TIndentStep step{indent, spaces, 4};
+                QString text;
+                QString expected;
+                for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+                    const QString& line = paragraphs[i];
+                    const QString lineBreak = i + 1 < paragraphs.size() ? breaks[i % breaks.size()] : QString();
+                    text += line + lineBreak;
+                    expected += IndentParagraph(line, step).value_or(line) + lineBreak;
+                }
+                QCOMPARE(QString::fromUtf8(IndentParagraphsUtf8(text.toUtf8(), step)), expected);
+            }
+        QCOMPARE(IndentParagraphsUtf8("", {true, false, 4}), QByteArray());
+        QCOMPARE(IndentParagraphsUtf8("x\r", {true, false, 4}), QByteArray("\tx\r"));
+    }
+
     void IndentsBlockRows_data()
     {
         QTest::addColumn<QString>("rows");
