@@ -58,6 +58,9 @@ struct TEditorControl::TPendingChange {
     long ByteLength = 0;
     int Start = 0;
     int Removed = 0;
+    // A deletion and the insertion at its place that came right after it (a replacement), told
+    // to the views as one change.
+    bool Replacement = false;
 };
 
 // State of one Scintilla document that every view on it must agree on.
@@ -65,6 +68,9 @@ struct TEditorControl::TSharedDocument {
     TStyleAllocator Styles;
     QList<QPointer<TEditorControl>> Views;
     TPendingChange Pending;
+    // Set while the views hear of a change about to be made: what they ask then is about the text
+    // as it still is, and the change must not be passed on before it has happened.
+    bool Announcing = false;
     quint64 Version = 0;
     // Bytes the document's buffers were last told to hold (SCI_ALLOCATE) for a growing file.
     qint64 Reserved = 0;
@@ -1254,20 +1260,35 @@ void TEditorControl::OnModified(int position, int type, int length)
     TPendingChange& pending = FShared->Pending;
     // Every view of the document hears of the change; the first one records it for all.
     if (!(pending.Active && pending.Serial == FChangeSerial)) {
-        FlushChanges();
-        ++FShared->Version;
         const bool insert = (type & SC_MOD_BEFOREINSERT) != 0;
-        const int start = ToUtf16(position);
-        const int removed = insert ? 0 : ToUtf16(position + length) - start;
-        pending = TPendingChange{FChangeSerial, true, insert, position, length, start, removed};
+        if (insert && pending.Active && !pending.Insert && position == pending.Byte) {
+            // A replacement: the views hear of it once, so that a stretch replaced with as many
+            // lines keeps what they hold per line in place instead of dropping and remaking it.
+            pending.Serial = FChangeSerial;
+            pending.Insert = true;
+            pending.ByteLength = length;
+            pending.Replacement = true;
+            ++FShared->Version;
+        } else {
+            FlushChanges();
+            ++FShared->Version;
+            const int start = ToUtf16(position);
+            const int removed = insert ? 0 : ToUtf16(position + length) - start;
+            pending = TPendingChange{FChangeSerial, true, insert, position, length, start, removed};
+        }
     }
-    Q_EMIT BeforeChange(pending.Start, pending.Removed);
+    // The views were told what goes when the deletion began.
+    if (!pending.Replacement) {
+        FShared->Announcing = true;
+        Q_EMIT BeforeChange(pending.Start, pending.Removed);
+        FShared->Announcing = false;
+    }
 }
 
 void TEditorControl::FlushChanges()
 {
     TPendingChange& pending = FShared->Pending;
-    if (!pending.Active)
+    if (!pending.Active || FShared->Announcing)
         return;
     pending.Active = false;
     const TPendingChange change = pending;

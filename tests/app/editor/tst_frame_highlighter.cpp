@@ -98,6 +98,35 @@ private Q_SLOTS:
         QVERIFY(editor.StyleAt(editor.ParagraphStart(lines) + 4).Foreground != QColor(0, 0, 255));
     }
 
+    // Taking out or replacing several whole lines keeps the rest of a long document's colours:
+    // the highlighter hears of the change once it has happened, with the lines it took, and never
+    // has to start over.
+    void RemovingAndReplacingLinesKeepsTheRestFormatted()
+    {
+        const int lines = 20 * TFrameHighlighter::SliceParagraphs;
+        TEditorControl editor;
+        editor.LoadText(QStringLiteral("int a;\n/* x\ny */\n").repeated(lines / 3));
+        TFrameHighlighter highlighter(&editor);
+        Configure(highlighter.Chain());
+        highlighter.FormatAll();
+        QVERIFY(highlighter.IsComplete());
+        const int count = editor.ParagraphCount();
+        // The comment's two lines go: "int a;" follows "int a;".
+        editor.ReplaceRange(editor.ParagraphStart(1), editor.ParagraphStart(3) - editor.ParagraphStart(1), QString());
+        QCOMPARE(editor.ParagraphCount(), count - 2);
+        QCOMPARE(highlighter.FormattedParagraphs(), editor.ParagraphCount());
+        QCOMPARE(editor.StyleAt(editor.ParagraphStart(1)).Foreground, QColor(0, 0, 255));
+        // Three lines become three others (a replacement), then one more edit further on.
+        const int from = editor.ParagraphStart(4);
+        editor.ReplaceRange(from, editor.ParagraphStart(7) - from, QStringLiteral("int b;\nint c;\n/* d */\n"));
+        editor.ReplaceRange(editor.ParagraphStart(10), 0, QStringLiteral("x"));
+        QVERIFY(highlighter.IsComplete());
+        QCOMPARE(highlighter.FormattedParagraphs(), editor.ParagraphCount());
+        QCOMPARE(editor.StyleAt(editor.ParagraphStart(5)).Foreground, QColor(0, 0, 255));
+        QCOMPARE(editor.StyleAt(editor.ParagraphStart(6) + 3).Foreground, QColor(0, 128, 0));
+        QCOMPARE(editor.StyleAt(editor.ParagraphStart(7)).Foreground, QColor(0, 0, 255));
+    }
+
     void TypingIntoAColouredDocument()
     {
         TEditorControl editor;
