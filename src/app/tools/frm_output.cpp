@@ -18,6 +18,7 @@ namespace {
 
 // How often gathered lines are shown while a tool prints.
 constexpr int FlushIntervalMs = 50;
+constexpr int FloodIntervalMs = 250;
 // Paragraphs longer than this are not searched for numbers to colour.
 constexpr int LongestColouredParagraph = 10000;
 // A line this long switches the control to its long-line display.
@@ -179,6 +180,9 @@ void TFrmOutput::Flush()
             start = end + 1;
         }
     }
+    // Output that outruns what the window keeps is shown a few times a second rather than at
+    // every turn: nobody reads a hundred thousand lines going by, and each showing costs a copy.
+    FFlushTimer.setInterval(replaceAll ? FloodIntervalMs : FlushIntervalMs);
     FEditor->SetReadOnly(false);
     if (replaceAll) {
         FEditor->ReplaceRangeUtf8(0, FEditor->TextLength(), text);

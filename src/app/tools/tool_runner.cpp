@@ -4,6 +4,16 @@
 
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The pipe a captured program writes into: a megabyte, the most an ordinary user may ask for.
+constexpr int PipeBytes = 1 << 20;
+
+} // namespace
+
 TToolRunner::TToolRunner(QObject* parent) : QObject(parent) {}
 
 TToolRunner::~TToolRunner()
@@ -35,6 +45,9 @@ void TToolRunner::Start(const QString& program, const QStringList& arguments, co
     FProcess->setProcessChannelMode(QProcess::MergedChannels);
     // The program reads end of input at once rather than waiting on a pipe nobody writes.
     FProcess->setStandardInputFile(QProcess::nullDevice());
+    // A larger pipe lets a program that writes fast hand over its output in fewer, bigger reads
+    // (the pipe is the child's standard output; a refusal leaves the usual size).
+    FProcess->setChildProcessModifier([] { fcntl(STDOUT_FILENO, F_SETPIPE_SZ, PipeBytes); });
     if (!FWorkingDir.isEmpty())
         FProcess->setWorkingDirectory(FWorkingDir);
     connect(FProcess, &QProcess::readyReadStandardOutput, this, &TToolRunner::ReadOutput);

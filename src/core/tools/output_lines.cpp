@@ -40,9 +40,9 @@ QByteArray ToolOutputToUtf8(QByteArray bytes, TToolEncoding encoding)
     return DecodeToolOutput(bytes, encoding).toUtf8();
 }
 
-qsizetype TOutputLineSplitter::FeedUtf8(QByteArrayView bytes, QByteArray& utf8)
+qsizetype TOutputLineSplitter::FeedUtf8(QByteArray bytes, QByteArray& utf8)
 {
-    const char* data = bytes.data();
+    const char* data = bytes.constData();
     const qsizetype n = bytes.size();
     // Line ends become LF and NUL bytes go, into raw; then raw is converted once.
     QByteArray raw = std::exchange(FPending, QByteArray());
@@ -56,7 +56,11 @@ qsizetype TOutputLineSplitter::FeedUtf8(QByteArrayView bytes, QByteArray& utf8)
         const void* last = memrchr(data, '\n', size_t(n));
         if (last) {
             lines = std::count(data, data + n, '\n');
-            raw.append(data, n);
+            // Nothing held from before: the read itself becomes the text, without a copy.
+            if (raw.isEmpty())
+                raw = std::move(bytes);
+            else
+                raw.append(data, n);
             lastEnd = raw.size() - (data + n - static_cast<const char*>(last)) + 1;
             start = n;
             FAfterCr = false;

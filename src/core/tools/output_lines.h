@@ -27,8 +27,9 @@ public:
     // Takes the bytes of one read; appends every line they complete to lines.
     void Feed(QByteArrayView bytes, QStringList& lines);
     // The same for large output: appends the lines the read completes to utf8, each in UTF-8 and
-    // ended by LF, and returns how many there were. Much faster than a string per line.
-    qsizetype FeedUtf8(QByteArrayView bytes, QByteArray& utf8);
+    // ended by LF, and returns how many there were. Much faster than a string per line. The read
+    // is taken over: output with LF line ends only is passed on without a copy.
+    qsizetype FeedUtf8(QByteArray bytes, QByteArray& utf8);
     // The unfinished line in UTF-8 with an LF after it, empty when there is none.
     QByteArray FinishUtf8();
     // The output has ended: the unfinished line, if any text was left without a line end
