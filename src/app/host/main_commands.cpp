@@ -128,6 +128,11 @@ void TMainCommands::SetHandler(const char* name, std::function<void()> handler)
     connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
 }
 
+void TMainCommands::SetCondition(const char* name, std::function<bool()> condition)
+{
+    FConditions.insert(Key(QString::fromLatin1(name)), std::move(condition));
+}
+
 bool TMainCommands::HasHandler(QStringView name) const
 {
     return FHandled.contains(Key(name));
@@ -269,8 +274,11 @@ void TMainCommands::SetCommandList(TCommandListKind kind, const QStringList& nam
 void TMainCommands::ApplyStates(const TControlState& state)
 {
     const QHash<QString, bool> states = CommandStates(state);
-    for (QAction* action : std::as_const(FActions))
-        action->setEnabled(HasHandler(action->objectName()) && states.value(action->objectName(), true));
+    for (QAction* action : std::as_const(FActions)) {
+        const auto condition = FConditions.constFind(Key(action->objectName()));
+        action->setEnabled(HasHandler(action->objectName()) && states.value(action->objectName(), true)
+                           && (condition == FConditions.cend() || (*condition)()));
+    }
 }
 
 QList<QAction*> TMainCommands::EditorOnlyActions() const
