@@ -100,6 +100,12 @@ void TFrmOrganizeProj::Refill()
     FView->Fill(FTree);
 }
 
+void TFrmOrganizeProj::ShowChildren(const TProjectNode* folder)
+{
+    if (QTreeWidgetItem* item = FView->ItemOf(folder))
+        item->setExpanded(true);
+}
+
 void TFrmOrganizeProj::AddFiles(const QStringList& files)
 {
     TProjectNode* target = FTree.TargetFolder(FView->CurrentNode());
@@ -113,6 +119,7 @@ void TFrmOrganizeProj::AddFiles(const QStringList& files)
     }
     TProjectTree::SortChildren(target);
     Refill();
+    ShowChildren(target);
     if (!tooLong.isEmpty())
         TDialogService::ShowMessage(tiWarning, QStringLiteral("The project cannot hold these files"),
                                     QStringLiteral("Their paths are longer than %1 characters:\n%2").arg(ProjectBlockChars).arg(tooLong.join(QLatin1Char('\n'))),
@@ -162,6 +169,7 @@ void TFrmOrganizeProj::ImportFolder(const QString& folder)
     FTree.AttachChildren(target, std::move(imported));
     TProjectTree::SortChildren(target);
     Refill();
+    ShowChildren(target);
     if (!tooLong.isEmpty())
         TDialogService::ShowMessage(tiWarning, QStringLiteral("%1 files were not added").arg(tooLong.size()),
                                     QStringLiteral("A project cannot hold a path longer than %1 characters:\n%2")

@@ -39,6 +39,8 @@ public:
 
 private:
     void Refill();
+    // What was just added into a folder is shown.
+    void ShowChildren(const TProjectNode* folder);
 
     TProjectTree FTree;
     TProjectTreeView* FView;
