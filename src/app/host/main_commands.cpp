@@ -133,6 +133,12 @@ void TMainCommands::SetCondition(const char* name, std::function<bool()> conditi
     FConditions.insert(Key(QString::fromLatin1(name)), std::move(condition));
 }
 
+bool TMainCommands::ConditionHolds(QStringView name) const
+{
+    const auto condition = FConditions.constFind(Key(name));
+    return condition == FConditions.cend() || (*condition)();
+}
+
 bool TMainCommands::HasHandler(QStringView name) const
 {
     return FHandled.contains(Key(name));
@@ -274,11 +280,9 @@ void TMainCommands::SetCommandList(TCommandListKind kind, const QStringList& nam
 void TMainCommands::ApplyStates(const TControlState& state)
 {
     const QHash<QString, bool> states = CommandStates(state);
-    for (QAction* action : std::as_const(FActions)) {
-        const auto condition = FConditions.constFind(Key(action->objectName()));
+    for (QAction* action : std::as_const(FActions))
         action->setEnabled(HasHandler(action->objectName()) && states.value(action->objectName(), true)
-                           && (condition == FConditions.cend() || (*condition)()));
-    }
+                           && ConditionHolds(action->objectName()));
 }
 
 QList<QAction*> TMainCommands::EditorOnlyActions() const

@@ -44,6 +44,8 @@ public:
     // A further condition of the feature that owns a command (a project is open): the command is
     // enabled only while it holds as well as the catalogue's rule.
     void SetCondition(const char* name, std::function<bool()> condition);
+    // Whether the feature's condition holds (true for a command without one).
+    bool ConditionHolds(QStringView name) const;
 
     // Builds the main menu into the window's menu bar.
     void BuildMenuBar(QMenuBar* bar);
