@@ -139,6 +139,19 @@ bool FrameCopy(TFrmEditor* frame, const TEditorOptions& options, const TCopyRequ
     return true;
 }
 
+void PutClipboardText(const QString& text, bool columnBlock, bool indentPaste, bool wholeLine)
+{
+    auto* data = new QMimeData;
+    data->setText(text);
+    if (columnBlock)
+        data->setData(Mime(cfColumnSelect), QByteArray(1, '\1'));
+    if (wholeLine)
+        data->setData(Mime(cfMSDevLineSelect), QByteArray(1, '\1'));
+    if (indentPaste)
+        data->setData(Mime(cfIndentPaste), IndentBytes(text));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
 void FramePaste(TFrmEditor* frame, const TEditorOptions& options)
 {
     if (!frame)

@@ -21,6 +21,9 @@ struct TCopyRequest
 
 // Copies (and cuts) by the request; false when nothing was copied.
 bool FrameCopy(TFrmEditor* frame, const TEditorOptions& options, const TCopyRequest& request);
+// Puts a text on the clipboard the way a copy of that kind would: with the column-block, indent
+// and whole-line markers asked for (the indent text is the text itself), without RTF.
+void PutClipboardText(const QString& text, bool columnBlock, bool indentPaste, bool wholeLine);
 // Pastes the clipboard's text into the frame's editor by the whole-line, column-block and
 // indent rules, as one undo step.
 void FramePaste(TFrmEditor* frame, const TEditorOptions& options);

@@ -102,7 +102,11 @@ TWorkspaceData TWorkspaceFeature::Collect() const
         if (current && current->FileExists())
             data.ActiveDocument = current->State().Document;
     }
-    // Projects join here when they arrive; until then the records say "none".
+    if (FProjectLink.Current) {
+        const QPair<QString, int> project = FProjectLink.Current();
+        data.Project = project.first;
+        data.ProjectNode = project.first.isEmpty() ? -1 : project.second;
+    }
     return data;
 }
 
@@ -191,7 +195,8 @@ bool TWorkspaceFeature::LoadWorkspace(const QString& path, bool automatic)
     }
     if (read.Data.HasActive && !read.Data.ActiveDocument.isEmpty() && QFileInfo(read.Data.ActiveDocument).isFile())
         FHost.LoadFile(read.Data.ActiveDocument, false);
-    // The project of the workspace opens here when projects arrive.
+    if (FProjectLink.Restore && !read.Data.Project.isEmpty())
+        FProjectLink.Restore(read.Data.Project, read.Data.ProjectNode);
 
     FLoading = false;
     area->setUpdatesEnabled(true);

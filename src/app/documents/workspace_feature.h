@@ -8,7 +8,10 @@
 #include "core/files/workspace_file.h"
 
 #include <QObject>
+#include <QPair>
 #include <QString>
+
+#include <functional>
 
 class TMainHost;
 
@@ -31,6 +34,16 @@ public:
     // no close-all, no message, no recent entry. False when nothing could be read.
     bool LoadWorkspace(const QString& path, bool automatic);
 
+    // The open project as a workspace records it (its file and the depth-first index of its
+    // selected item; an empty file: none), and how a workspace's project is opened again. Given by
+    // the project panel's feature.
+    struct TProjectLink
+    {
+        std::function<QPair<QString, int>()> Current;
+        std::function<void(const QString& file, int selected)> Restore;
+    };
+    void SetProjectLink(TProjectLink link) { FProjectLink = std::move(link); }
+
     // At shutdown, when the last workspace is to be restored: writes the automatic workspace, or
     // asks first ("AskReloadWorkspace"). False when the user cancelled the shutdown.
     bool ShutdownQuery();
@@ -46,6 +59,7 @@ private:
     QStringList DialogFilters() const;
 
     TMainHost& FHost;
+    TProjectLink FProjectLink;
     // A workspace being read: a ".tws" file it lists opens as text, never as another workspace.
     bool FLoading = false;
 };

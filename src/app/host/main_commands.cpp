@@ -128,6 +128,17 @@ void TMainCommands::SetHandler(const char* name, std::function<void()> handler)
     connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
 }
 
+void TMainCommands::SetCondition(const char* name, std::function<bool()> condition)
+{
+    FConditions.insert(Key(QString::fromLatin1(name)), std::move(condition));
+}
+
+bool TMainCommands::ConditionHolds(QStringView name) const
+{
+    const auto condition = FConditions.constFind(Key(name));
+    return condition == FConditions.cend() || (*condition)();
+}
+
 bool TMainCommands::HasHandler(QStringView name) const
 {
     return FHandled.contains(Key(name));
@@ -270,7 +281,8 @@ void TMainCommands::ApplyStates(const TControlState& state)
 {
     const QHash<QString, bool> states = CommandStates(state);
     for (QAction* action : std::as_const(FActions))
-        action->setEnabled(HasHandler(action->objectName()) && states.value(action->objectName(), true));
+        action->setEnabled(HasHandler(action->objectName()) && states.value(action->objectName(), true)
+                           && ConditionHolds(action->objectName()));
 }
 
 QList<QAction*> TMainCommands::EditorOnlyActions() const

@@ -41,6 +41,11 @@ public:
     // Gives a command its behaviour; its action then runs the handler when triggered.
     void SetHandler(const char* name, std::function<void()> handler);
     bool HasHandler(QStringView name) const;
+    // A further condition of the feature that owns a command (a project is open): the command is
+    // enabled only while it holds as well as the catalogue's rule.
+    void SetCondition(const char* name, std::function<bool()> condition);
+    // Whether the feature's condition holds (true for a command without one).
+    bool ConditionHolds(QStringView name) const;
 
     // Builds the main menu into the window's menu bar.
     void BuildMenuBar(QMenuBar* bar);
@@ -77,6 +82,7 @@ private:
     QList<QAction*> FActions;
     QHash<QString, QAction*> FByName;              // lower-case name
     QSet<QString> FHandled;                        // lower-case names with a handler
+    QHash<QString, std::function<bool()>> FConditions; // lower-case name -> feature's condition
     QHash<QString, QMenu*> FMenus;                 // object name -> menu
     QHash<int, QActionGroup*> FGroups;
     QHash<int, QStringList> FLists;

@@ -17,7 +17,9 @@
 #include "app/language/syntax_feature.h"
 #include "app/ui/help_viewer.h"
 #include "app/panels/file_browser_feature.h"
+#include "app/panels/clipboard_history_feature.h"
 #include "app/panels/panels_feature.h"
+#include "app/panels/project_feature.h"
 #include "app/platform/shell_open.h"
 #include "app/printing/printing_feature.h"
 #include "app/search/find_controller.h"
@@ -197,7 +199,7 @@ void TFrmMain::CreateFeatures()
                  new TExpressionFeature(*this), new TTextToolsFeature(*this), new TLayoutFeature(*this),
                  new TWorkspaceFeature(*this), new TAutomationFeature(*this), new TViewFeature(*this),
                  new TFindInFilesFeature(*this), new TPrintingFeature(*this), new TPanelsFeature(*this),
-                 new TFileBrowserFeature(*this),
+                 new TFileBrowserFeature(*this), new TProjectFeature(*this), new TClipboardHistoryFeature(*this),
                  // Last: it gathers the other features' lines for the output window.
                  new TToolsFeature(*this)};
 }

@@ -437,7 +437,12 @@ void TToolsFeature::CmdOpenWithExecute()
                          QStringLiteral("'Open With' requires that the current document is saved on disk."),
                          "ConfirmOpenWithSave"))
         return;
-    const QString fileName = frame->State().Document;
+    OpenFileWith(frame->State().Document);
+}
+
+void TToolsFeature::OpenFileWith(const QString& fileName)
+{
+    QWidget* window = FHost.HostWindow();
     if (FHost.AppOptions().UseWindowsOpenWithDialog) {
         // The desktop's own choice of program stands in for the system's chooser.
         ShellOpenLocalFile(fileName);

@@ -53,6 +53,9 @@ public:
     void JumpToLine(int n);
     // The temporary files of "{Selection as temporary file}" that exist now.
     QStringList TemporaryFiles() const;
+    // "Open With" for a file on disk: the program chooser titled "Open With - " + its name; the
+    // chosen program starts with the file's path as its one argument, never through a shell.
+    void OpenFileWith(const QString& fileName);
 
 Q_SIGNALS:
     // A captured run has ended and its last line is shown.

@@ -12,6 +12,16 @@ bool SamePath(const QString& a, const QString& b)
     return QDir::cleanPath(QDir::fromNativeSeparators(a)).compare(QDir::cleanPath(QDir::fromNativeSeparators(b)), cs) == 0;
 }
 
+QString PathKey(const QString& path)
+{
+    const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
+#ifdef Q_OS_WIN
+    return clean.toCaseFolded();
+#else
+    return clean;
+#endif
+}
+
 void AddRecentPath(QStringList& list, const QString& path, qsizetype max)
 {
     list.removeIf([&path](const QString& p) { return SamePath(p, path); });

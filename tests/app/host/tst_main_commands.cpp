@@ -111,7 +111,8 @@ private Q_SLOTS:
         const QHash<QString, bool> rule = CommandStates(FMain->ControlState());
         QStringList enabled;
         for (QAction* action : FMain->Commands()->ActionList()) {
-            QCOMPARE(action->isEnabled(), rule.value(action->objectName()) && FMain->Commands()->HasHandler(action->objectName()));
+            QCOMPARE(action->isEnabled(), rule.value(action->objectName()) && FMain->Commands()->HasHandler(action->objectName())
+                                               && FMain->Commands()->ConditionHolds(action->objectName()));
             if (action->isEnabled())
                 enabled << action->objectName();
         }
