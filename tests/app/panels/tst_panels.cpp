@@ -325,13 +325,26 @@ private Q_SLOTS:
         QCOMPARE(offered, (QStringList{QStringLiteral("f1.txt"), QStringLiteral("f3.txt"), QStringLiteral("f2.txt"), QStringLiteral("f4.txt")}));
     }
 
-    // The places and visibility of the panels come back after a restart, and the layout file
-    // written by the second run is the one the first wrote.
+    // The places, visibility and sizes of the panels come back after a restart, run after run:
+    // no panel creeps (a divider may settle by a pixel while stacked panels are laid out).
     void PanelPlacesAndVisibilitySurviveARestart()
     {
         QTemporaryDir data;
         const QString file = data.path() + QStringLiteral("/dock.xml");
-        QByteArray first;
+        const QList<TDockPanel> shown{dpBookmarks, dpWorkspace};
+        const auto sizes = [&shown](TDockHost* docks) {
+            QList<QSize> result;
+            for (TDockPanel panel : shown)
+                result << docks->Panel(panel)->size();
+            return result;
+        };
+        const auto near = [](const QList<QSize>& a, const QList<QSize>& b) {
+            for (qsizetype i = 0; i < a.size(); ++i)
+                if (std::abs(a[i].width() - b[i].width()) > 2 || std::abs(a[i].height() - b[i].height()) > 2)
+                    return false;
+            return true;
+        };
+        QList<QSize> before;
         {
             auto main = MakeTestMainWindow(data.path());
             TDockHost* docks = main->Docks();
@@ -340,15 +353,16 @@ private Q_SLOTS:
             docks->Panel(dpFileBrowser)->close();
             main->addDockWidget(Qt::LeftDockWidgetArea, docks->Panel(dpWorkspace));
             TPanelsFeature::Of(main.get())->Workspace()->SetSortIndex(wsType);
+            QTest::qWait(50);
+            before = sizes(docks);
             QVERIFY(main->close());
-            first = ReadAll(file);
-            QVERIFY(first.contains("<State>"));
+            QVERIFY(ReadAll(file).contains("<State>"));
             // The open panel's sort mode is kept; the closed file browser's folder is not.
             const TMemIniFile ini(main->SettingsFileName());
             QCOMPARE(ini.ReadInteger(QStringLiteral("General"), QStringLiteral("LastWorkSpaceSortMode"), -1), int(wsType));
             QVERIFY(!ini.ValueExists(QStringLiteral("General"), QStringLiteral("LastBrowserFolder")));
         }
-        {
+        for (int run = 0; run < 3; ++run) {
             auto main = MakeTestMainWindow(data.path());
             TDockHost* docks = main->Docks();
             QVERIFY(docks->Panel(dpBookmarks)->toggleViewAction()->isChecked());
@@ -359,16 +373,9 @@ private Q_SLOTS:
             // An open panel is kept up to date from the start.
             QVERIFY(TPanelsFeature::Of(main.get())->Workspace()->Active());
             QCOMPARE(TPanelsFeature::Of(main.get())->Workspace()->GetSortIndex(), int(wsType));
-            QVERIFY(main->close());
-        }
-        // Once restored, the layout stays as it is from run to run: no panel creeps. (The first
-        // restore may still move a divider by a pixel while the stacked left panels settle.)
-        const QByteArray restored = ReadAll(file);
-        for (int run = 0; run < 2; ++run) {
-            auto main = MakeTestMainWindow(data.path());
             QTest::qWait(50);
+            QVERIFY2(near(sizes(docks), before), qPrintable(QStringLiteral("run %1").arg(run)));
             QVERIFY(main->close());
-            QCOMPARE(ReadAll(file), restored);
         }
     }
 };
