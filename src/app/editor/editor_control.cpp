@@ -65,6 +65,9 @@ struct TEditorControl::TSharedDocument {
     TStyleAllocator Styles;
     QList<QPointer<TEditorControl>> Views;
     TPendingChange Pending;
+    // While BeforeChange is raised the change has not happened: reading the text then (how many
+    // lines go) must not complete it.
+    bool Announcing = false;
     quint64 Version = 0;
     // Bytes the document's buffers were last told to hold (SCI_ALLOCATE) for a growing file.
     qint64 Reserved = 0;
@@ -1225,13 +1228,16 @@ void TEditorControl::OnModified(int position, int type, int length)
         const int removed = insert ? 0 : ToUtf16(position + length) - start;
         pending = TPendingChange{FChangeSerial, true, insert, position, length, start, removed};
     }
+    const std::shared_ptr<TSharedDocument> shared = FShared;
+    shared->Announcing = true;
     Q_EMIT BeforeChange(pending.Start, pending.Removed);
+    shared->Announcing = false;
 }
 
 void TEditorControl::FlushChanges()
 {
     TPendingChange& pending = FShared->Pending;
-    if (!pending.Active)
+    if (!pending.Active || FShared->Announcing)
         return;
     pending.Active = false;
     const TPendingChange change = pending;
@@ -1665,6 +1671,52 @@ void TEditorControl::SetLineMarkBackground(TLineMark mark, const QColor& color)
 void TEditorControl::SetTextMarkColor(TTextMark mark, const QColor& color)
 {
     SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(IndicatorOf(mark)), color);
+}
+
+// Indicators of the bracket highlight: they colour the bracket's text, whatever its style.
+constexpr int kBracketIndicator = 14;
+constexpr int kBadBracketIndicator = 15;
+
+void TEditorControl::SetBracketColors(const QColor& pair, const QColor& error)
+{
+    FBracketColor = pair;
+    FBracketErrorColor = error;
+    SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(kBracketIndicator), pair);
+    SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(kBadBracketIndicator), error);
+}
+
+void TEditorControl::SetBracketHighlight(int first, int second)
+{
+    static constexpr long invalid = -1;  // Scintilla's INVALID_POSITION
+    if (FBracketHighlight == qMakePair(first, second))
+        return;
+    for (int indicator : {kBracketIndicator, kBadBracketIndicator}) {
+        SendScintilla(SCI_INDICSETSTYLE, static_cast<unsigned long>(indicator), long(INDIC_TEXTFORE));
+        SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(indicator),
+                      indicator == kBracketIndicator ? FBracketColor : FBracketErrorColor);
+    }
+    SendScintilla(SCI_BRACEHIGHLIGHTINDICATOR, 1UL, long(kBracketIndicator));
+    SendScintilla(SCI_BRACEBADLIGHTINDICATOR, 1UL, long(kBadBracketIndicator));
+    const int length = TextLength();
+    if (first < 0 || first >= length) {
+        FBracketHighlight = {-1, -1};
+        SendScintilla(SCI_BRACEHIGHLIGHT, static_cast<unsigned long>(invalid), invalid);
+        return;
+    }
+    if (second >= length)
+        second = -1;
+    FBracketHighlight = {first, second};
+    if (second < 0)
+        SendScintilla(SCI_BRACEBADLIGHT, static_cast<unsigned long>(ToByte(first)));
+    else
+        SendScintilla(SCI_BRACEHIGHLIGHT, static_cast<unsigned long>(ToByte(first)), ToByte(second));
+}
+
+QColor TEditorControl::BracketHighlightColor() const
+{
+    if (FBracketHighlight.first < 0)
+        return QColor();
+    return FBracketHighlight.second < 0 ? FBracketErrorColor : FBracketColor;
 }
 
 // ---- styles ------------------------------------------------------------------------------------
