@@ -17,6 +17,7 @@
 #include "app/language/syntax_feature.h"
 #include "app/ui/help_viewer.h"
 #include "app/panels/file_browser_feature.h"
+#include "app/navigation/navigation_feature.h"
 #include "app/panels/panels_feature.h"
 #include "app/platform/shell_open.h"
 #include "app/printing/printing_feature.h"
@@ -197,7 +198,7 @@ void TFrmMain::CreateFeatures()
                  new TExpressionFeature(*this), new TTextToolsFeature(*this), new TLayoutFeature(*this),
                  new TWorkspaceFeature(*this), new TAutomationFeature(*this), new TViewFeature(*this),
                  new TFindInFilesFeature(*this), new TPrintingFeature(*this), new TPanelsFeature(*this),
-                 new TFileBrowserFeature(*this),
+                 new TFileBrowserFeature(*this), new TNavigationFeature(*this),
                  // Last: it gathers the other features' lines for the output window.
                  new TToolsFeature(*this)};
 }
