@@ -13,11 +13,13 @@
 #include "app/navigation/frame_functions.h"
 #include "app/navigation/frm_functions.h"
 #include "app/navigation/navigation_feature.h"
+#include "app/shell/frm_goto.h"
 #include "app/shell/frm_main.h"
 #include "app/platform/shell_open.h"
 #include "app/ui/task_dialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMenu>
@@ -174,6 +176,23 @@ private Q_SLOTS:
         QCOMPARE(FMain->StatusText(), QStringLiteral(" Passed the start of the document"));
         RunEnabledCommand(*FMain, u"CmdPreviousFunction");
         QCOMPARE(Editor()->CaretParagraph(), 13);
+    }
+
+    // Go To's Function entry steps through the functions the way the window's command wires it.
+    void GoToStepsThroughFunctions()
+    {
+        QVERIFY(OpenSample());
+        TFrmEditor* frame = FMain->CurrentFrame();
+        Editor()->SetCaret(3, 0);
+        TFrmGoTo dialog(frame, false, FMain->SettingsFileName(), FMain.get());
+        dialog.SetFunctionStep([this, frame](bool forward) { return Feature()->StepFunction(frame, forward); });
+        dialog.Kind()->setCurrentIndex(TFrmGoTo::gkFunction);
+        QVERIFY(dialog.Step(true));
+        QCOMPARE(Editor()->CaretParagraph(), 9);
+        QVERIFY(dialog.Step(false));
+        QCOMPARE(Editor()->CaretParagraph(), 1);
+        QVERIFY(dialog.Step(false));  // round the start to the last one
+        QCOMPARE(Editor()->CaretParagraph(), 16);
     }
 
     void SelectFunctionCoversTheFunction()
