@@ -350,6 +350,10 @@ void TNavigationFeature::FrameCreated(TFrmEditor* frame)
             rowLayout->addWidget(splitter, 1);
             auto* bar = new TDocumentBar(frame, row);
             rowLayout->addWidget(bar);
+            // Moving the text into the row hides it until the event loop turns: show it now, as a
+            // frame that is already on the screen must not lose its text for a moment.
+            splitter->show();
+            row->show();
             connect(bar, &TDocumentBar::MarksToggled, this, [this](const TDocumentBarMarks& marks) {
                 FMarks = marks;
                 ApplyOptions();
