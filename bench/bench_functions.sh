@@ -31,5 +31,6 @@ echo "  quillory: $q"
 echo "  ctags: functions=$n"
 
 e=$("$bin" edit "$syntax" "$data/cpp10.cpp")
-echo "bench functions-edit-cpp10: quillory $(val median_ms "$e") ms per keystroke, $(val enter_median_ms "$e") ms per Enter goal_ms=16"
+key=$(sed -n "s/^median_ms=\([^ ]*\).*/\1/p" <<<"$e")
+echo "bench functions-edit-cpp10: quillory $key ms per keystroke, $(val enter_median_ms "$e") ms per Enter goal_ms=16"
 echo "  quillory: $e"
