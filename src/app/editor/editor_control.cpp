@@ -1673,16 +1673,11 @@ void TEditorControl::SetTextMarkColor(TTextMark mark, const QColor& color)
     SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(IndicatorOf(mark)), color);
 }
 
-// Indicators of the bracket highlight: they colour the bracket's text, whatever its style.
-constexpr int kBracketIndicator = 14;
-constexpr int kBadBracketIndicator = 15;
-
 void TEditorControl::SetBracketColors(const QColor& pair, const QColor& error)
 {
     FBracketColor = pair;
     FBracketErrorColor = error;
-    SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(kBracketIndicator), pair);
-    SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(kBadBracketIndicator), error);
+    FBracketHighlight = {-2, -2};  // drawn afresh by the next SetBracketHighlight
 }
 
 void TEditorControl::SetBracketHighlight(int first, int second)
@@ -1690,13 +1685,19 @@ void TEditorControl::SetBracketHighlight(int first, int second)
     static constexpr long invalid = -1;  // Scintilla's INVALID_POSITION
     if (FBracketHighlight == qMakePair(first, second))
         return;
-    for (int indicator : {kBracketIndicator, kBadBracketIndicator}) {
-        SendScintilla(SCI_INDICSETSTYLE, static_cast<unsigned long>(indicator), long(INDIC_TEXTFORE));
-        SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(indicator),
-                      indicator == kBracketIndicator ? FBracketColor : FBracketErrorColor);
+    // Scintilla's two brace styles, in the editor's font, bold, in the pair and error colours.
+    const QByteArray font = FDisplay.FontName.toUtf8();
+    const struct {
+        unsigned long Style;
+        QColor Color;
+    } looks[] = {{STYLE_BRACELIGHT, FBracketColor}, {STYLE_BRACEBAD, FBracketErrorColor}};
+    for (const auto& look : looks) {
+        SendScintilla(SCI_STYLESETFONT, look.Style, font.constData());
+        SendScintilla(SCI_STYLESETSIZE, look.Style, long(FDisplay.FontSize));
+        SendScintilla(SCI_STYLESETBOLD, look.Style, 1L);
+        SendScintilla(SCI_STYLESETFORE, look.Style, look.Color);
+        SendScintilla(SCI_STYLESETBACK, look.Style, Automatic(FDisplay.Background, QPalette::Base));
     }
-    SendScintilla(SCI_BRACEHIGHLIGHTINDICATOR, 1UL, long(kBracketIndicator));
-    SendScintilla(SCI_BRACEBADLIGHTINDICATOR, 1UL, long(kBadBracketIndicator));
     const int length = TextLength();
     if (first < 0 || first >= length) {
         FBracketHighlight = {-1, -1};
