@@ -11,6 +11,8 @@ PACKAGES=(
   vim
   unrtf libxml2-utils poppler-utils
   python3
+  # For the benchmarks only: the function list is measured against it.
+  universal-ctags
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

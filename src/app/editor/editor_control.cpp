@@ -1279,9 +1279,11 @@ void TEditorControl::OnModified(int position, int type, int length)
     }
     // The views were told what goes when the deletion began.
     if (!pending.Replacement) {
-        FShared->Announcing = true;
+        // Held here: a view may let go of the document while it hears of the change.
+        const std::shared_ptr<TSharedDocument> shared = FShared;
+        shared->Announcing = true;
         Q_EMIT BeforeChange(pending.Start, pending.Removed);
-        FShared->Announcing = false;
+        shared->Announcing = false;
     }
 }
 
@@ -1722,6 +1724,53 @@ void TEditorControl::SetLineMarkBackground(TLineMark mark, const QColor& color)
 void TEditorControl::SetTextMarkColor(TTextMark mark, const QColor& color)
 {
     SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(IndicatorOf(mark)), color);
+}
+
+void TEditorControl::SetBracketColors(const QColor& pair, const QColor& error)
+{
+    FBracketColor = pair;
+    FBracketErrorColor = error;
+    FBracketHighlight = {-2, -2};  // drawn afresh by the next SetBracketHighlight
+}
+
+void TEditorControl::SetBracketHighlight(int first, int second)
+{
+    static constexpr long invalid = -1;  // Scintilla's INVALID_POSITION
+    if (FBracketHighlight == qMakePair(first, second))
+        return;
+    // Scintilla's two brace styles, in the editor's font, bold, in the pair and error colours.
+    const QByteArray font = FDisplay.FontName.toUtf8();
+    const struct {
+        unsigned long Style;
+        QColor Color;
+    } looks[] = {{STYLE_BRACELIGHT, FBracketColor}, {STYLE_BRACEBAD, FBracketErrorColor}};
+    for (const auto& look : looks) {
+        SendScintilla(SCI_STYLESETFONT, look.Style, font.constData());
+        SendScintilla(SCI_STYLESETSIZE, look.Style, long(FDisplay.FontSize));
+        SendScintilla(SCI_STYLESETBOLD, look.Style, 1L);
+        SendScintilla(SCI_STYLESETFORE, look.Style, look.Color);
+        SendScintilla(SCI_STYLESETBACK, look.Style, Automatic(FDisplay.Background, QPalette::Base));
+    }
+    const int length = TextLength();
+    if (first < 0 || first >= length) {
+        FBracketHighlight = {-1, -1};
+        SendScintilla(SCI_BRACEHIGHLIGHT, static_cast<unsigned long>(invalid), invalid);
+        return;
+    }
+    if (second >= length)
+        second = -1;
+    FBracketHighlight = {first, second};
+    if (second < 0)
+        SendScintilla(SCI_BRACEBADLIGHT, static_cast<unsigned long>(ToByte(first)));
+    else
+        SendScintilla(SCI_BRACEHIGHLIGHT, static_cast<unsigned long>(ToByte(first)), ToByte(second));
+}
+
+QColor TEditorControl::BracketHighlightColor() const
+{
+    if (FBracketHighlight.first < 0)
+        return QColor();
+    return FBracketHighlight.second < 0 ? FBracketErrorColor : FBracketColor;
 }
 
 // ---- styles ------------------------------------------------------------------------------------

@@ -337,6 +337,14 @@ public:
     // Ranges as (start, length) pairs, in text order.
     QList<QPair<int, int>> TextMarks(TTextMark mark) const;
     void SetTextMarkColor(TTextMark mark, const QColor& color);
+    // Bracket highlight: a matched pair (two single-unit brackets) in the pair colour, or one
+    // unmatched bracket (second < 0) in the error colour; first < 0 removes it.
+    void SetBracketHighlight(int first, int second);
+    QPair<int, int> BracketHighlight() const { return FBracketHighlight; }
+    void SetBracketColors(const QColor& pair, const QColor& error);
+    // The colour the highlighted bracket is drawn in: the pair's or the error colour; invalid
+    // while none is highlighted.
+    QColor BracketHighlightColor() const;
 
     // Styling (spans turned into styles). Runs are painted in order; later runs lie over earlier
     // ones. The paragraph's other text gets the plain style.
@@ -474,6 +482,9 @@ private:
     int FChangesDepth = 0;
     QList<QPointer<TEditorControl>> FChangesViews;
     bool FTrackChanges = false;
+    QPair<int, int> FBracketHighlight{-1, -1};
+    QColor FBracketColor = Qt::red;
+    QColor FBracketErrorColor = Qt::red;
     bool FForcedModified = false;
     bool FLongLineMode = false;
     // Count of changes announced, the same in every view of a document.

@@ -200,8 +200,9 @@ QList<int> TFrmGoTo::MarkedLines() const
 bool TFrmGoTo::Step(bool forward)
 {
     const int kind = FKind ? FKind->currentIndex() : gkLine;
-    if (kind == gkSearchHighlight) {
-        if (!FSearchHighlightStep || !FSearchHighlightStep(forward))
+    if (kind == gkSearchHighlight || kind == gkFunction) {
+        const auto& step = kind == gkFunction ? FFunctionStep : FSearchHighlightStep;
+        if (!step || !step(forward))
             return false;
         FFrame->AddNavigationLocation();
         FJumped = true;

@@ -39,6 +39,9 @@ public:
     // How the search highlight's next or previous hit is reached (the find feature's); without
     // it that entry finds nothing.
     void SetSearchHighlightStep(std::function<bool(bool forward)> step) { FSearchHighlightStep = std::move(step); }
+    // How the next or previous function is reached (the function list's); without it that entry
+    // finds nothing.
+    void SetFunctionStep(std::function<bool(bool forward)> step) { FFunctionStep = std::move(step); }
 
 Q_SIGNALS:
     void StatusMessage(const QString& text);
@@ -50,6 +53,7 @@ private:
 
     TFrmEditor* FFrame;
     std::function<bool(bool forward)> FSearchHighlightStep;
+    std::function<bool(bool forward)> FFunctionStep;
     bool FLineOnly;
     QString FSettingsFile;
     int FStartLine = 0;

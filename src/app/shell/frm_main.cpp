@@ -16,8 +16,9 @@
 #include "app/language/export_feature.h"
 #include "app/language/syntax_feature.h"
 #include "app/ui/help_viewer.h"
-#include "app/panels/file_browser_feature.h"
+#include "app/navigation/navigation_feature.h"
 #include "app/panels/clipboard_history_feature.h"
+#include "app/panels/file_browser_feature.h"
 #include "app/panels/panels_feature.h"
 #include "app/panels/project_feature.h"
 #include "app/platform/shell_open.h"
@@ -200,6 +201,7 @@ void TFrmMain::CreateFeatures()
                  new TWorkspaceFeature(*this), new TAutomationFeature(*this), new TViewFeature(*this),
                  new TFindInFilesFeature(*this), new TPrintingFeature(*this), new TPanelsFeature(*this),
                  new TFileBrowserFeature(*this), new TProjectFeature(*this), new TClipboardHistoryFeature(*this),
+                 new TNavigationFeature(*this),
                  // Last: it gathers the other features' lines for the output window.
                  new TToolsFeature(*this)};
 }

@@ -10,6 +10,7 @@
 #include "app/documents/document_area.h"
 #include "app/documents/frm_editor.h"
 #include "app/shell/frm_file_history.h"
+#include "app/navigation/navigation_feature.h"
 #include "app/shell/frm_goto.h"
 #include "app/shell/frm_new.h"
 #include "app/shell/frm_switcher.h"
@@ -368,6 +369,10 @@ void TWindowFeature::CmdGoToExecute(bool lineOnly)
         dialog.SetSearchHighlightStep([find, frame = FHost.CurrentFrame()](bool forward) {
             TFrameSearch* search = find->Search(frame);
             return forward ? search->DoJumpToNextSearchHighligh() : search->DoJumpToPreviousSearchHighligh();
+        });
+    if (TNavigationFeature* navigation = TNavigationFeature::Of(FHost.HostWindow()))
+        dialog.SetFunctionStep([navigation, frame = FHost.CurrentFrame()](bool forward) {
+            return navigation->StepFunction(frame, forward);
         });
     dialog.exec();
     FHost.UpdateControls();

@@ -241,6 +241,25 @@ private Q_SLOTS:
         QCOMPARE(changed.at(0), (QVariantList{e->TextLength(), 1, 0}));
     }
 
+    // A receiver of BeforeChange that reads the text (how many lines go) sees the text as it still
+    // is, and Changed follows only once the change is made.
+    void ReadingInBeforeChangeDoesNotCompleteTheChangeEarly()
+    {
+        auto e = ShownEditor(QStringLiteral("a\nb\nc\nd\n"));
+        int linesGoing = -1;
+        QStringList seen;
+        connect(e.get(), &TEditorControl::BeforeChange, e.get(), [&](int position, int removed) {
+            linesGoing = e->ParagraphFromPosition(position + removed) - e->ParagraphFromPosition(position);
+        });
+        connect(e.get(), &TEditorControl::Changed, e.get(), [&](int, int, int) {
+            seen << QStringLiteral("%1:%2").arg(e->ParagraphCount()).arg(e->ParagraphText(0));
+        });
+        e->ReplaceRange(0, 4, QString());  // "a\nb\n"
+        QCOMPARE(linesGoing, 2);
+        QCOMPARE(seen, QStringList{"3:c"});
+        QCOMPARE(e->ParagraphText(0), QStringLiteral("c"));
+    }
+
     void LoadRaisesOneChangeAndClearsHistory()
     {
         auto e = ShownEditor(QStringLiteral("old text"));

@@ -310,9 +310,14 @@ private Q_SLOTS:
         {
             TMainFixture f(data.path());
             TDockHost* docks = f.Main->Docks();
-            QVERIFY(!f.Main->Commands()->Action(u"CmdViewFunctionList")->isEnabled());
-            QDockWidget* functions = docks->AddPanel(dpFunctions, new QLabel(QStringLiteral("f")));
-            // Find in files and the panels feature have added theirs already.
+            // A View command works once its panel is there.
+            QVERIFY(!f.Main->Commands()->Action(u"CmdViewSnippetsWindow")->isEnabled());
+            docks->AddPanel(dpSnippets, new QLabel(QStringLiteral("s")));
+            f.Main->UpdateControls();
+            QVERIFY(f.Main->Commands()->Action(u"CmdViewSnippetsWindow")->isEnabled());
+            // Find in files, the panels and the navigation features have added theirs already.
+            QDockWidget* functions = docks->Panel(dpFunctions);
+            QVERIFY(functions);
             QDockWidget* bookmarks = docks->Panel(dpBookmarks);
             QDockWidget* results = docks->Panel(dpSearchResults);
             QVERIFY(bookmarks && results);
@@ -342,7 +347,8 @@ private Q_SLOTS:
         }
         TMainFixture f(data.path());
         TDockHost* docks = f.Main->Docks();
-        QDockWidget* functions = docks->AddPanel(dpFunctions, new QLabel(QStringLiteral("f")));
+        docks->AddPanel(dpSnippets, new QLabel(QStringLiteral("s")));
+        QDockWidget* functions = docks->Panel(dpFunctions);
         QDockWidget* bookmarks = docks->Panel(dpBookmarks);
         QVERIFY(docks->LoadLayout(f.Main->DockLayoutFile()));
         QCOMPARE(f.Main->dockWidgetArea(bookmarks), Qt::LeftDockWidgetArea);
