@@ -23,16 +23,6 @@ TFrmOrganizeProj::TResponder& Responder()
     return responder;
 }
 
-bool AskYesNo(const QString& question, QWidget* parent)
-{
-    TTaskDialogInfo spec;
-    spec.Icon = tiQuestion;
-    spec.MainText = question;
-    spec.Buttons = {{tbYes, QStringLiteral("&Yes"), {}}, {tbNo, QStringLiteral("&No"), {}}};
-    spec.CancelButton = tbNo;
-    return TDialogService::Ask(spec, parent).Button == tbYes;
-}
-
 } // namespace
 
 TFrmOrganizeProj::TFrmOrganizeProj(const TProjectTree& source, QWidget* parent) : QDialog(parent), FView(new TProjectTreeView(this))
@@ -184,14 +174,14 @@ void TFrmOrganizeProj::RemoveSelected()
     if (nodes.isEmpty())
         return;
     if (nodes.contains(FTree.Root())) {
-        if (!AskYesNo(QStringLiteral(" Are you sure you want to delete the all files in this project?"), this))
+        if (!AskProjectQuestion(QStringLiteral(" Are you sure you want to delete the all files in this project?"), this))
             return;
         FTree.Reset(FTree.Root()->Text);
         FView->Clear();
         Refill();
         return;
     }
-    if (!AskYesNo(QStringLiteral(" Are you sure you want to delete the selected item(s)?"), this))
+    if (!AskProjectQuestion(QStringLiteral(" Are you sure you want to delete the selected item(s)?"), this))
         return;
     nodes.removeIf([&nodes](const TProjectNode* n) {
         for (const TProjectNode* up = n->Parent; up; up = up->Parent)

@@ -17,20 +17,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-
-bool AskYesNo(const QString& question, QWidget* parent)
-{
-    TTaskDialogInfo spec;
-    spec.Icon = tiQuestion;
-    spec.MainText = question;
-    spec.Buttons = {{tbYes, QStringLiteral("&Yes"), {}}, {tbNo, QStringLiteral("&No"), {}}};
-    spec.CancelButton = tbNo;
-    return TDialogService::Ask(spec, parent).Button == tbYes;
-}
-
-} // namespace
-
 TFrmProject::TFrmProject(TMainHost& host, QWidget* parent)
     : QWidget(parent), FHost(host), FToolBar(new QToolBar(this)), FView(new TProjectTreeView(this)),
       FRootMenu(new QMenu(this)), FFileMenu(new QMenu(this))
@@ -348,7 +334,7 @@ void TFrmProject::RemoveSelected()
     QList<TProjectNode*> nodes = FView->SelectedNodes();
     nodes.removeIf([](const TProjectNode* n) { return !n->Parent; });
     if (nodes.isEmpty()
-        || !AskYesNo(QStringLiteral(" Are you sure you want to remove the selected item(s) from the current project?"), FHost.HostWindow()))
+        || !AskProjectQuestion(QStringLiteral(" Are you sure you want to remove the selected item(s) from the current project?"), FHost.HostWindow()))
         return;
     // A node inside another selected node goes with it.
     nodes.removeIf([&nodes](const TProjectNode* n) {

@@ -1,5 +1,6 @@
 #include "app/panels/project_tree_view.h"
 
+#include "app/ui/task_dialog.h"
 #include "core/projects/project_tree.h"
 
 #include <QApplication>
@@ -178,4 +179,14 @@ void TProjectTreeView::dropEvent(QDropEvent* event)
     event->accept();
     if (target && dragged && target != dragged)
         Q_EMIT NodeDropped(dragged, target);
+}
+
+bool AskProjectQuestion(const QString& question, QWidget* parent)
+{
+    TTaskDialogInfo spec;
+    spec.Icon = tiQuestion;
+    spec.MainText = question;
+    spec.Buttons = {{tbYes, QStringLiteral("&Yes"), {}}, {tbNo, QStringLiteral("&No"), {}}};
+    spec.CancelButton = tbNo;
+    return TDialogService::Ask(spec, parent).Button == tbYes;
 }

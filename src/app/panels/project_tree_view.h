@@ -45,3 +45,6 @@ private:
     bool FEditable = false;
     bool FFilling = false;
 };
+
+// The yes/no question both project windows ask before taking items away; true for yes.
+bool AskProjectQuestion(const QString& question, QWidget* parent);
