@@ -53,6 +53,10 @@ void TActiveContent::UpdateBrackets()
 
 bool TActiveContent::eventFilter(QObject* watched, QEvent* event)
 {
+    // While the editor is being taken down, its and its viewport's last events still come here,
+    // when the editor is no longer one: nothing of it may be asked then.
+    if (!qobject_cast<TEditorControl*>(FEditor))
+        return QObject::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (watched == FEditor->viewport()) {
         if (type == QEvent::MouseMove) {
