@@ -183,14 +183,7 @@ void TFrmOrganizeProj::RemoveSelected()
     }
     if (!AskProjectQuestion(QStringLiteral(" Are you sure you want to delete the selected item(s)?"), this))
         return;
-    nodes.removeIf([&nodes](const TProjectNode* n) {
-        for (const TProjectNode* up = n->Parent; up; up = up->Parent)
-            if (nodes.contains(up))
-                return true;
-        return false;
-    });
-    for (TProjectNode* node : nodes)
-        FTree.Remove(node);
+    FTree.RemoveAll(nodes);
     Refill();
 }
 

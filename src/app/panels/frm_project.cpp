@@ -336,15 +336,7 @@ void TFrmProject::RemoveSelected()
     if (nodes.isEmpty()
         || !AskProjectQuestion(QStringLiteral(" Are you sure you want to remove the selected item(s) from the current project?"), FHost.HostWindow()))
         return;
-    // A node inside another selected node goes with it.
-    nodes.removeIf([&nodes](const TProjectNode* n) {
-        for (const TProjectNode* up = n->Parent; up; up = up->Parent)
-            if (nodes.contains(up))
-                return true;
-        return false;
-    });
-    for (TProjectNode* node : nodes)
-        FTree.Remove(node);
+    FTree.RemoveAll(nodes);
     FProjectMod = true;
     UpdateProjectStatus();
 }

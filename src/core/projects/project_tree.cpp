@@ -211,6 +211,18 @@ void TProjectTree::UnindexPaths(TProjectNode* node)
     }
 }
 
+void TProjectTree::RemoveAll(QList<TProjectNode*> nodes)
+{
+    nodes.removeIf([&nodes](const TProjectNode* n) {
+        for (const TProjectNode* up = n->Parent; up; up = up->Parent)
+            if (nodes.contains(up))
+                return true;
+        return false;
+    });
+    for (TProjectNode* node : nodes)
+        Remove(node);
+}
+
 void TProjectTree::Remove(TProjectNode* node)
 {
     if (!node || node == FRoot.get() || !node->Parent)

@@ -64,6 +64,8 @@ public:
     void AttachChildren(TProjectNode* parent, std::unique_ptr<TProjectNode> subtree);
     // Removes a node and its descendants; the root is never removed.
     void Remove(TProjectNode* node);
+    // Removes several nodes; a node inside another of them goes with that one.
+    void RemoveAll(QList<TProjectNode*> nodes);
     // The drop rule: onto a folder the node becomes its first child; onto a file it goes before
     // that file. False when the move is not possible (the root, onto itself or its own subtree).
     bool Move(TProjectNode* node, TProjectNode* target);
